@@ -1,0 +1,18 @@
+#pragma once
+
+#include "HalvernObject.h"
+
+namespace Halvern
+{
+
+// Connects handlers by event name and delivers events.
+class EventSystem : public HalvernObject
+{
+public:
+    static EventSystem* GetInstance();
+
+private:
+    EventSystem();
+};
+
+}

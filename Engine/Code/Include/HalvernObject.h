@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Halvern
+{
+
+// Root of every engine system, space, object, component and resource.
+// Each object gets a process-unique identifier and is findable by it
+// from construction until destruction.
+class HalvernObject
+{
+public:
+    explicit HalvernObject(const std::string& name);
+    HalvernObject(const HalvernObject& other);
+    HalvernObject& operator=(const HalvernObject& other);
+    virtual ~HalvernObject() = 0;
+
+    virtual void Load() {}
+    virtual void Init() {}
+    virtual void Update(float dt) { (void)dt; }
+    virtual void FixedUpdate(float dt) { (void)dt; }
+    virtual void Draw() {}
+    virtual void DebugDraw() {}
+    virtual void Shutdown() {}
+    virtual void Unload() {}
+
+    const std::string& GetName() const { return name; }
+    const std::string& GetId() const { return id; }
+
+    bool IsListeningTo(const std::string& eventName) const;
+
+    static HalvernObject* FindById(const std::string& id);
+
+    HalvernObject* parent = nullptr;
+    std::vector<std::string> listenedEvents;
+
+protected:
+    std::string name;
+
+private:
+    static std::string GenerateId(HalvernObject* object);
+    // Lets tests reach the end of the identifier space.
+    static void SetIdentifierState(std::uint64_t counter, const std::string& prefix);
+
+    std::string id;
+
+    friend struct IdentifierTestAccess;
+};
+
+}

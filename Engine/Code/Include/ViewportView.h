@@ -1,0 +1,63 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace Halvern
+{
+
+class Texture;
+class Window;
+
+// One render target with the camera that looks into it.
+class ViewportView
+{
+public:
+    ViewportView(float width, float height, float aspectRatio);
+    ~ViewportView();
+
+    ViewportView(const ViewportView&) = delete;
+    ViewportView& operator=(const ViewportView&) = delete;
+
+    void Resize(float width, float height);
+    void UpdateLetterbox();
+    void UpdateViewMatrix();
+    void Bind();
+
+    // Maps a window point into the world seen through this view.
+    // Mode 1: cursor pixels (origin top-left, y down); mode 2: pixels from bottom-left.
+    glm::vec4 ScreenToWorld(glm::vec4 point, int mode) const;
+    glm::vec3 PixelSizeToWorld(glm::vec3 v) const;
+    // The largest area of the view's aspect inside the window, as a matrix.
+    glm::mat4 WindowLetterboxMatrix() const;
+
+    bool fixedAspect = false;
+    float width = 0.0f;
+    float height = 0.0f;
+    float drawnWidth = 0.0f;
+    float drawnHeight = 0.0f;
+    float aspectRatio = 0.0f;
+    glm::vec2 letterboxOffset{0.0f};
+    unsigned framebuffer = 0;
+    unsigned renderbuffer = 0;
+    unsigned attachmentCount = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    glm::vec2 scissorMin{0.0f};
+    glm::vec2 scissorMax{0.0f};
+    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec2 cameraPosition{0.0f};
+    float cameraRotation = 0.0f;
+    float cameraZoom = 1.0f;
+    glm::mat4 letterboxMatrix{1.0f};
+    glm::mat4 baseMatrix{1.0f};
+    glm::mat4 viewMatrix{1.0f};
+    glm::mat4 projectionMatrix{1.0f};
+    std::vector<Texture*> attachedTextures;
+    Window* window = nullptr;
+
+private:
+    void StorePixelSize();
+};
+
+}

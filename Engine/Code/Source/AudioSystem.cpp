@@ -1,0 +1,14 @@
+#include "AudioSystem.h"
+
+namespace Halvern
+{
+
+AudioSystem* AudioSystem::GetInstance()
+{
+    static AudioSystem instance;
+    return &instance;
+}
+
+AudioSystem::AudioSystem() : HalvernObject("AudioSystem") {}
+
+}

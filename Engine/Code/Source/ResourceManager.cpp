@@ -1,0 +1,14 @@
+#include "ResourceManager.h"
+
+namespace Halvern
+{
+
+ResourceManager* ResourceManager::GetInstance()
+{
+    static ResourceManager instance;
+    return &instance;
+}
+
+ResourceManager::ResourceManager() : HalvernObject("ResourceManager") {}
+
+}

@@ -1,0 +1,14 @@
+#include "Transitioner.h"
+
+namespace Halvern
+{
+
+Transitioner* Transitioner::GetInstance()
+{
+    static Transitioner instance;
+    return &instance;
+}
+
+Transitioner::Transitioner() : HalvernObject("Transitioner") {}
+
+}

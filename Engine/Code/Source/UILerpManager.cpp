@@ -1,0 +1,14 @@
+#include "UILerpManager.h"
+
+namespace Halvern
+{
+
+UILerpManager* UILerpManager::GetInstance()
+{
+    static UILerpManager instance;
+    return &instance;
+}
+
+UILerpManager::UILerpManager() : HalvernObject("UILerpManager") {}
+
+}

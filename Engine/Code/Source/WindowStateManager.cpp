@@ -1,0 +1,14 @@
+#include "WindowStateManager.h"
+
+namespace Halvern
+{
+
+WindowStateManager* WindowStateManager::GetInstance()
+{
+    static WindowStateManager instance;
+    return &instance;
+}
+
+WindowStateManager::WindowStateManager() : HalvernObject("WindowStateManager") {}
+
+}

@@ -1,0 +1,33 @@
+#include "Engine.h"
+#include "Logger.h"
+#include "RegisterGameComponents.h"
+#include "Window.h"
+
+#include <cstdlib>
+#include <exception>
+
+using namespace Halvern;
+
+int main()
+{
+    // A developer may lower the console threshold, e.g. to 0 to see every stage.
+    if (const char* level = std::getenv("QUENNARY_CONSOLE_LEVEL"))
+        Logger::GetInstance()->consoleLevel = std::atoi(level);
+
+    try
+    {
+        Engine* engine = Engine::GetInstance();
+        engine->Init();
+        engine->window->monitorIndex = 0;
+        engine->window->SetDecorated(false);
+        RegisterGameComponents();
+        const bool clean = engine->Run();
+        Logger::GetInstance()->Flush();
+        return clean ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    catch (const std::exception& e)
+    {
+        Engine::ReportException(e);
+        return EXIT_FAILURE;
+    }
+}

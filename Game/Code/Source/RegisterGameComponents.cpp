@@ -1,0 +1,13 @@
+#include "RegisterGameComponents.h"
+
+#include "ComponentFactory.h"
+
+namespace Halvern
+{
+
+void RegisterGameComponents()
+{
+    ComponentFactory::GetInstance();
+}
+
+}

@@ -1,0 +1,88 @@
+#include "Capture.h"
+#include "Logger.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+using namespace Halvern;
+using Halvern::Testing::LogCapture;
+using Halvern::Testing::ReadFile;
+
+TEST(Logger, ConsoleLineHasFileLineAndMessage)
+{
+    Logger* logger = Logger::GetInstance();
+    LogCapture capture(1);
+    logger->Log(58, "Sprite.cpp", 1, "This sprite tried to show frame ", 7, " where there are ", 3, " frames.");
+    logger->Log(59, "Sprite.cpp", 0, "debug is below the threshold");
+    EXPECT_EQ(capture.Text(), "Sprite.cpp(58): This sprite tried to show frame 7 where there are 3 frames.\n");
+}
+
+TEST(Logger, FileNameDropsDirectoriesOfEitherSeparator)
+{
+    EXPECT_STREQ(Logger::FileName("Engine.cpp"), "Engine.cpp");
+    EXPECT_STREQ(Logger::FileName("C:\\Halvern\\Code\\Engine.cpp"), "Engine.cpp");
+    EXPECT_STREQ(Logger::FileName("/work/Engine/Code/Source/Engine.cpp"), "Engine.cpp");
+    EXPECT_STREQ(Logger::FileName(""), "");
+}
+
+TEST(Logger, MacroNamesTheCallingFile)
+{
+    LogCapture capture(1);
+    const int line = __LINE__ + 1;
+    HV_LOG(Logger::WARNING, "careful");
+    EXPECT_EQ(capture.Text(), "LoggerTest.cpp(" + std::to_string(line) + "): careful\n");
+}
+
+TEST(Logger, LevelColours)
+{
+    EXPECT_STREQ(Logger::ColourText(0), "color:Black;");
+    EXPECT_STREQ(Logger::ColourText(1), "color:Silver;");
+    EXPECT_STREQ(Logger::ColourText(2), "color:Gold;");
+    EXPECT_STREQ(Logger::ColourText(3), "color:Red;");
+    EXPECT_STREQ(Logger::ColourText(7), "color:Black;");
+    EXPECT_STREQ(Logger::ColourText(-1), "color:Black;");
+}
+
+TEST(Logger, HtmlFileFollowsItsOwnThresholdAndEscapesMarkup)
+{
+    Logger* logger = Logger::GetInstance();
+    const std::string dir = testing::TempDir() + "logger_html";
+    std::remove((dir + "/log.html").c_str());
+    ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+
+    LogCapture capture(1);
+    logger->fileOutput = true;
+    logger->fileLevel = 2;
+    logger->Init();
+    logger->Log(10, "Card.cpp", 2, "a <b> & c");
+    logger->Log(11, "Card.cpp", 1, "info only on the console");
+    logger->Log(12, "Card.cpp", 3, "broken");
+    logger->Shutdown();
+
+    EXPECT_EQ(capture.Text(), "Card.cpp(10): a <b> & c\nCard.cpp(11): info only on the console\nCard.cpp(12): broken\n");
+    EXPECT_EQ(ReadFile("log.html"),
+              "<!DOCTYPE html><html><body style=\"font-family:helvetica; background-color:#181818\">"
+              "<span style=\"color:DimGrey\">Card.cpp(10) </span><span style=\"color:Gold;\">a &lt;b&gt; &amp; c</span><br>"
+              "<span style=\"color:DimGrey\">Card.cpp(12) </span><span style=\"color:Red;\">broken</span><br>"
+              "</body></html>");
+}
+
+TEST(Logger, BeforeInitOrWithoutFileOutputOnlyTheConsoleIsWritten)
+{
+    Logger* logger = Logger::GetInstance();
+    const std::string dir = testing::TempDir() + "logger_nofile";
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    LogCapture capture(1);
+    logger->fileOutput = true;
+    logger->Log(1, "A.cpp", 3, "before init");
+    logger->fileOutput = false;
+    logger->Init();
+    logger->Log(2, "A.cpp", 3, "file output off");
+    logger->Shutdown();
+    EXPECT_EQ(capture.Text(), "A.cpp(1): before init\nA.cpp(2): file output off\n");
+    EXPECT_EQ(ReadFile("log.html"), "");
+}

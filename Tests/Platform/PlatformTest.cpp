@@ -1,0 +1,17 @@
+#include "Dialog.h"
+#include "SteamApi.h"
+
+#include <gtest/gtest.h>
+
+TEST(Dialog, WritesCaptionAndTextToStandardErrorWithoutWaiting)
+{
+    testing::internal::CaptureStderr();
+    Halvern::Dialog::ShowMessage("Caption", "Line one\nLine two", Halvern::Dialog::kWarningOk);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption\nLine one\nLine two\n");
+}
+
+TEST(Steam, NoClientHere)
+{
+    EXPECT_FALSE(SteamAPI_Init());
+    SteamAPI_Shutdown();
+}
