@@ -1,5 +1,5 @@
-#include "Archetypes.h"
 #include "Engine.h"
+#include "Archetypes.h"
 #include "Logger.h"
 #include "Window.h"
 
@@ -29,7 +29,8 @@ TEST(Engine, ReportExceptionWritesTheLogAndTheMessageBox)
     Engine::ReportException(std::runtime_error("boom"));
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find("Something throw an exception and it wasn't handled, crashing the engine.\n"), std::string::npos);
+    EXPECT_NE(out.find("Something throw an exception and it wasn't handled, crashing the engine.\n"),
+              std::string::npos);
     EXPECT_NE(out.find("An error ocurred in the engine!\nPlease check the info log for more details:\n\nboom\n"),
               std::string::npos);
     EXPECT_EQ(err, "An error occurred within Halvern\n"

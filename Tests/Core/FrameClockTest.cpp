@@ -16,7 +16,7 @@ std::vector<bool> FixedSteps(const std::vector<float>& frames)
         steps.push_back(clock.AddFixedTime(dt));
     return steps;
 }
-}
+} // namespace
 
 TEST(FrameClock, FixedStepTable)
 {
@@ -30,7 +30,8 @@ TEST(FrameClock, FixedStepTable)
         {"two 10 ms frames", {0.010f, 0.010f}, {false, true}},
         {"one 100 ms frame runs one step, then starts empty", {0.100f, 0.010f}, {true, false}},
         {"20 ms frames step every frame", {0.020f, 0.020f, 0.020f, 0.020f}, {true, true, true, true}},
-        {"10 ms frames step every second frame", {0.010f, 0.010f, 0.010f, 0.010f, 0.010f, 0.010f},
+        {"10 ms frames step every second frame",
+         {0.010f, 0.010f, 0.010f, 0.010f, 0.010f, 0.010f},
          {false, true, false, true, false, true}},
     };
     for (const Case& c : cases)
@@ -69,7 +70,7 @@ double FakeClock()
 {
     return fakeNow;
 }
-}
+} // namespace
 
 TEST(TimeSystem, SamplesTheClock)
 {

@@ -20,7 +20,7 @@ struct Plain : HalvernObject
 {
     explicit Plain(const std::string& name) : HalvernObject(name) {}
 };
-}
+} // namespace
 
 TEST(HalvernObject, IdentifiersCountUpFromAAAA0AndAreFound)
 {
@@ -89,4 +89,4 @@ TEST(HalvernObject, IsListeningToMatchesWholeCaseSensitiveNames)
     EXPECT_FALSE(listener.IsListeningTo("CardPlayedX"));
 }
 
-}
+} // namespace Halvern

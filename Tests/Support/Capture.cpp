@@ -9,8 +9,7 @@ namespace Halvern::Testing
 {
 
 LogCapture::LogCapture(int consoleLevel)
-    : file(std::tmpfile()), previous(Logger::GetInstance()->console),
-      previousLevel(Logger::GetInstance()->consoleLevel)
+    : file(std::tmpfile()), previous(Logger::GetInstance()->console), previousLevel(Logger::GetInstance()->consoleLevel)
 {
     Logger::GetInstance()->Flush();
     Logger::GetInstance()->console = file;
@@ -46,4 +45,4 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-}
+} // namespace Halvern::Testing

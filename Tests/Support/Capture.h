@@ -25,4 +25,4 @@ private:
 // Reads a whole file; empty when it cannot be opened.
 std::string ReadFile(const std::string& path);
 
-}
+} // namespace Halvern::Testing

@@ -1,8 +1,11 @@
 #include "WindowSystem.h"
 
 #include <GLFW/glfw3.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <chrono>
+#include <thread>
 
 // GLFW's X11 accessors (its native header would pull in XRandR's headers).
 extern "C" Display* glfwGetX11Display(void);
@@ -11,10 +14,10 @@ extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 namespace Halvern::Testing
 {
 
-void SendCloseRequest(GLFWwindow* handle)
+namespace
 {
-    Display* display = glfwGetX11Display();
-    const ::Window window = glfwGetX11Window(handle);
+void SendDeleteMessage(Display* display, ::Window window)
+{
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -24,6 +27,97 @@ void SendCloseRequest(GLFWwindow* handle)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+// The process that owns a window, as it announced itself (_NET_WM_PID).
+long WindowPid(Display* display, ::Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == 0)
+        return -1;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data)
+    {
+        if (count == 1)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+::Window FindByTitle(Display* display, ::Window root, int pid, const std::string& title)
+{
+    ::Window rootReturn, parentReturn;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parentReturn, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+    {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name)
+        {
+            if (title == name && WindowPid(display, children[i]) == pid)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = FindByTitle(display, children[i], pid, title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+} // namespace
+
+void SendCloseRequest(GLFWwindow* handle)
+{
+    SendDeleteMessage(glfwGetX11Display(), glfwGetX11Window(handle));
+}
+
+ForeignWindow WaitForWindow(int pid, const std::string& title, double seconds)
+{
+    ForeignWindow result;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return result;
+    // Windows of other tests come and go while the tree is walked: their
+    // BadWindow errors are no concern of ours.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (::Window window = FindByTitle(display, DefaultRootWindow(display), pid, title))
+        {
+            XWindowAttributes attributes;
+            ::Window child;
+            XGetWindowAttributes(display, window, &attributes);
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &result.x, &result.y, &child);
+            result.id = window;
+            result.width = attributes.width;
+            result.height = attributes.height;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(display);
+    return result;
+}
+
+void SendCloseRequest(unsigned long windowId)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    SendDeleteMessage(display, windowId);
+    XCloseDisplay(display);
 }
 
 std::string WindowSystemTitle(GLFWwindow* handle)
@@ -39,4 +133,4 @@ std::string WindowSystemTitle(GLFWwindow* handle)
     return title;
 }
 
-}
+} // namespace Halvern::Testing

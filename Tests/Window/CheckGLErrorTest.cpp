@@ -41,7 +41,7 @@ std::string Listing(int count, const char* name)
         text += std::string("\t- ") + name + "\n";
     return text;
 }
-}
+} // namespace
 
 TEST_F(CheckGLErrorGL, ARealErrorIsListedWithThePlace)
 {
@@ -50,8 +50,9 @@ TEST_F(CheckGLErrorGL, ARealErrorIsListedWithThePlace)
     EXPECT_EQ(capture.Text(), "") << "a fresh context has no error";
     glEnable(0xBEEF);
     Renderer::CheckGLError("Place.cpp", 42);
-    EXPECT_NE(capture.Text().find("OpenGL has the following errors in file \"Place.cpp\" in line 42: \n\t- Invalid Enum\n"),
-              std::string::npos);
+    EXPECT_NE(
+        capture.Text().find("OpenGL has the following errors in file \"Place.cpp\" in line 42: \n\t- Invalid Enum\n"),
+        std::string::npos);
     Renderer::CheckGLError("Place.cpp", 43);
     EXPECT_EQ(capture.Text().find("line 43"), std::string::npos) << "the error was taken by the first check";
 }

@@ -45,7 +45,7 @@ void StartGame()
     probe = new Probe();
     engine->systems.push_back(probe);
 }
-}
+} // namespace
 
 TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
 {
@@ -56,7 +56,8 @@ TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
     EXPECT_EQ(engine->window->title, "Quennary");
     EXPECT_TRUE(engine->window->vsync);
 
-    probe->onUpdate = [](Probe& p) {
+    probe->onUpdate = [](Probe& p)
+    {
         Window* window = Engine::GetInstance()->window;
         if (p.updates == 1)
         {
@@ -82,9 +83,11 @@ TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
     EXPECT_TRUE(engine->systems.empty());
 
     const std::string log = capture.Text();
-    const char* order[] = {"UILerpManager", "Transitioner", "WindowStateManager", "ArchetypeSystem", "AudioSystem",
-                           "InputManager", "SpaceManager", "EventSystem", "ResourceManager", "TimeSystem",
-                           "ComponentFactory", "LaunchSettings", "Logger", "SteamManager", "Window"};
+    const char* order[] = {"UILerpManager",   "Transitioner",     "WindowStateManager",
+                           "ArchetypeSystem", "AudioSystem",      "InputManager",
+                           "SpaceManager",    "EventSystem",      "ResourceManager",
+                           "TimeSystem",      "ComponentFactory", "LaunchSettings",
+                           "Logger",          "SteamManager",     "Window"};
     for (const char* stage : {"Shutting down ", "Unloading "})
     {
         std::size_t at = log.find(std::string(stage) + "Probe");
@@ -103,7 +106,8 @@ TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
 TEST(EngineGL, ExceptionFromAnUpdateIsReportedAndSkipsTearDown)
 {
     StartGame();
-    probe->onUpdate = [](Probe& p) {
+    probe->onUpdate = [](Probe& p)
+    {
         if (p.updates == 2)
             throw std::runtime_error("a component broke");
     };
@@ -130,7 +134,8 @@ TEST(EngineGL, DebugFlagShowsTheFrameRateInTheTitle)
     Engine* engine = Engine::GetInstance();
     engine->debug = true;
     TimeSystem::GetInstance()->clock = [] { return fakeNow += 0.1; };
-    probe->onUpdate = [](Probe& p) {
+    probe->onUpdate = [](Probe& p)
+    {
         Window* window = Engine::GetInstance()->window;
         if (p.updates <= 11)
         {
@@ -151,7 +156,8 @@ TEST(EngineGL, WithoutDebugTheTitleNeverChanges)
     StartGame();
     Engine* engine = Engine::GetInstance();
     TimeSystem::GetInstance()->clock = [] { return fakeNow += 0.25; };
-    probe->onUpdate = [](Probe& p) {
+    probe->onUpdate = [](Probe& p)
+    {
         Engine* e = Engine::GetInstance();
         EXPECT_EQ(e->window->title, "Quennary");
         if (p.updates == 6)

@@ -1,5 +1,5 @@
-#include "Renderer.h"
 #include "Window.h"
+#include "Renderer.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ void ExpectPlacement(GLFWwindow* handle, int x, int y, int w, int h)
     EXPECT_EQ(pw, w);
     EXPECT_EQ(ph, h);
 }
-}
+} // namespace
 
 TEST(WindowGL, DecorationSwitchesBetweenMonitorSizeAndThreeQuartersCentred)
 {
@@ -86,7 +86,8 @@ TEST(WindowGL, SizeCallbackResizesTheScreenViewThenRunsTheSlot)
 {
     Window window("Quennary");
     window.Init();
-    window.resizeCallback = [](Window* w) {
+    window.resizeCallback = [](Window* w)
+    {
         ++resizeCalls;
         EXPECT_EQ(w->screenView.width, static_cast<float>(w->framebufferWidth));
     };

@@ -15,4 +15,4 @@ private:
     Archetypes();
 };
 
-}
+} // namespace Halvern

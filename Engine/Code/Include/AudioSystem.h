@@ -15,4 +15,4 @@ private:
     AudioSystem();
 };
 
-}
+} // namespace Halvern

@@ -15,4 +15,4 @@ private:
     ComponentFactory();
 };
 
-}
+} // namespace Halvern

@@ -2,6 +2,7 @@
 
 #include "FrameClock.h"
 
+#include <csignal>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -33,6 +34,10 @@ public:
     std::vector<HalvernObject*> systems;
     std::uint64_t frameCount = 0;
 
+    // Set from a signal handler (Ctrl+C, a polite kill): the loop ends after the
+    // current frame, as for a close request.
+    static volatile std::sig_atomic_t closeSignalled;
+
 private:
     Engine() = default;
     void RunFrame();
@@ -43,4 +48,4 @@ private:
     FrameClock clock;
 };
 
-}
+} // namespace Halvern

@@ -15,4 +15,4 @@ private:
     EventSystem();
 };
 
-}
+} // namespace Halvern

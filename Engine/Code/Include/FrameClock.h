@@ -20,4 +20,4 @@ public:
     double reportAccumulator = 0.0;
 };
 
-}
+} // namespace Halvern

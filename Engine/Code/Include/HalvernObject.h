@@ -50,4 +50,4 @@ private:
     friend struct IdentifierTestAccess;
 };
 
-}
+} // namespace Halvern

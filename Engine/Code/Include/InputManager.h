@@ -34,4 +34,4 @@ private:
     InputManager();
 };
 
-}
+} // namespace Halvern

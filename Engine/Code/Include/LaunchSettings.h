@@ -15,4 +15,4 @@ private:
     LaunchSettings();
 };
 
-}
+} // namespace Halvern

@@ -29,8 +29,7 @@ public:
     void Init() override;
     void Shutdown() override;
 
-    template <typename... Parts>
-    void Log(int line, const char* file, int level, const Parts&... parts)
+    template <typename... Parts> void Log(int line, const char* file, int level, const Parts&... parts)
     {
         std::ostringstream message;
         (message << ... << parts);
@@ -60,8 +59,8 @@ private:
     std::string consoleBuffer;
 };
 
-}
+} // namespace Halvern
 
 // Logs with the calling file and line.
-#define HV_LOG(level, ...) \
+#define HV_LOG(level, ...)                                                                                             \
     ::Halvern::Logger::GetInstance()->Log(__LINE__, ::Halvern::Logger::FileName(__FILE__), (level), __VA_ARGS__)

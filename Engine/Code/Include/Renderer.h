@@ -38,6 +38,6 @@ public:
     static constexpr int kMaxListedErrors = 52;
 };
 
-}
+} // namespace Halvern
 
 #define HV_CHECK_GL() ::Halvern::Renderer::CheckGLError(::Halvern::Logger::FileName(__FILE__), __LINE__)

@@ -15,4 +15,4 @@ private:
     ResourceManager();
 };
 
-}
+} // namespace Halvern

@@ -15,4 +15,4 @@ private:
     SpaceManager();
 };
 
-}
+} // namespace Halvern

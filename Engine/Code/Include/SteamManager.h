@@ -15,4 +15,4 @@ private:
     SteamManager();
 };
 
-}
+} // namespace Halvern

@@ -29,4 +29,4 @@ private:
     double Sample() const;
 };
 
-}
+} // namespace Halvern

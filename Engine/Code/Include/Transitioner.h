@@ -15,4 +15,4 @@ private:
     Transitioner();
 };
 
-}
+} // namespace Halvern

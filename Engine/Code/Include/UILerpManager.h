@@ -15,4 +15,4 @@ private:
     UILerpManager();
 };
 
-}
+} // namespace Halvern

@@ -60,4 +60,4 @@ private:
     void StorePixelSize();
 };
 
-}
+} // namespace Halvern

@@ -15,4 +15,4 @@ private:
     WindowStateManager();
 };
 
-}
+} // namespace Halvern

@@ -11,4 +11,4 @@ Archetypes* Archetypes::GetInstance()
 
 Archetypes::Archetypes() : HalvernObject("ArchetypeSystem") {}
 
-}
+} // namespace Halvern

@@ -11,4 +11,4 @@ AudioSystem* AudioSystem::GetInstance()
 
 AudioSystem::AudioSystem() : HalvernObject("AudioSystem") {}
 
-}
+} // namespace Halvern

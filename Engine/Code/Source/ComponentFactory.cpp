@@ -11,4 +11,4 @@ ComponentFactory* ComponentFactory::GetInstance()
 
 ComponentFactory::ComponentFactory() : HalvernObject("ComponentFactory") {}
 
-}
+} // namespace Halvern

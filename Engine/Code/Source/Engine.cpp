@@ -30,7 +30,9 @@ namespace
 constexpr int kKeyF11 = 300;
 constexpr int kKeyLeftShift = 340;
 constexpr int kKeyM = 77;
-}
+} // namespace
+
+volatile std::sig_atomic_t Engine::closeSignalled = 0;
 
 Engine* Engine::GetInstance()
 {
@@ -144,6 +146,8 @@ void Engine::RunFrame()
         frameCount = 0;
     }
     HV_CHECK_GL();
+    if (closeSignalled)
+        running = false;
 }
 
 void Engine::HandleEngineKeys()
@@ -207,4 +211,4 @@ void Engine::ReportException(const std::exception& e)
     Dialog::ShowMessage("An error occurred within Halvern", text, Dialog::kWarningOk);
 }
 
-}
+} // namespace Halvern

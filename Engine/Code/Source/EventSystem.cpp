@@ -11,4 +11,4 @@ EventSystem* EventSystem::GetInstance()
 
 EventSystem::EventSystem() : HalvernObject("EventSystem") {}
 
-}
+} // namespace Halvern

@@ -29,4 +29,4 @@ void FrameClock::Reset()
     reportAccumulator = 0.0;
 }
 
-}
+} // namespace Halvern

@@ -30,7 +30,7 @@ IdentifierState& State()
     static IdentifierState* state = new IdentifierState();
     return *state;
 }
-}
+} // namespace
 
 HalvernObject::HalvernObject(const std::string& name) : name(name), id(GenerateId(this)) {}
 
@@ -101,4 +101,4 @@ std::string HalvernObject::GenerateId(HalvernObject* object)
     return id;
 }
 
-}
+} // namespace Halvern

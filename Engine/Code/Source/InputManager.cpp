@@ -15,4 +15,4 @@ InputManager* InputManager::GetInstance()
 
 InputManager::InputManager() : HalvernObject("InputManager") {}
 
-}
+} // namespace Halvern

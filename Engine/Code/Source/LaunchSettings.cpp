@@ -11,4 +11,4 @@ LaunchSettings* LaunchSettings::GetInstance()
 
 LaunchSettings::LaunchSettings() : HalvernObject("LaunchSettings") {}
 
-}
+} // namespace Halvern

@@ -14,13 +14,17 @@ const char* AnsiColour(int level)
 {
     switch (level)
     {
-    case Logger::WARNING: return "\033[33m";
-    case Logger::ERROR: return "\033[31m";
-    case Logger::DEBUG: return "\033[90m";
-    default: return "";
+    case Logger::WARNING:
+        return "\033[33m";
+    case Logger::ERROR:
+        return "\033[31m";
+    case Logger::DEBUG:
+        return "\033[90m";
+    default:
+        return "";
     }
 }
-}
+} // namespace
 
 Logger* Logger::GetInstance()
 {
@@ -71,10 +75,17 @@ std::string Logger::EscapeHtml(std::string_view text)
     {
         switch (c)
         {
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '&': escaped += "&amp;"; break;
-        default: escaped += c;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -84,10 +95,14 @@ const char* Logger::ColourText(int level)
 {
     switch (level)
     {
-    case INFO: return "color:Silver;";
-    case WARNING: return "color:Gold;";
-    case ERROR: return "color:Red;";
-    default: return "color:Black;";
+    case INFO:
+        return "color:Silver;";
+    case WARNING:
+        return "color:Gold;";
+    case ERROR:
+        return "color:Red;";
+    default:
+        return "color:Black;";
     }
 }
 
@@ -129,4 +144,4 @@ void Logger::Flush()
         logFile.flush();
 }
 
-}
+} // namespace Halvern

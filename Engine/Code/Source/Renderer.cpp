@@ -24,14 +24,19 @@ const char* ErrorName(GLenum error)
 {
     switch (error)
     {
-    case GL_INVALID_ENUM: return "Invalid Enum";
-    case GL_INVALID_VALUE: return "Invalid Value";
-    case GL_INVALID_OPERATION: return "Invalid Operation";
-    case GL_OUT_OF_MEMORY: return "Out of Memory";
-    default: return "Unknown";
+    case GL_INVALID_ENUM:
+        return "Invalid Enum";
+    case GL_INVALID_VALUE:
+        return "Invalid Value";
+    case GL_INVALID_OPERATION:
+        return "Invalid Operation";
+    case GL_OUT_OF_MEMORY:
+        return "Out of Memory";
+    default:
+        return "Unknown";
     }
 }
-}
+} // namespace
 
 GLenum (*Renderer::getError)() = ReadGLError;
 
@@ -103,4 +108,4 @@ void Renderer::CheckGLError(const char* file, int line)
         throw std::runtime_error("Too many OpenGL errors dispatched.");
 }
 
-}
+} // namespace Halvern

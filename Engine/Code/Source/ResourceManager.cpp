@@ -11,4 +11,4 @@ ResourceManager* ResourceManager::GetInstance()
 
 ResourceManager::ResourceManager() : HalvernObject("ResourceManager") {}
 
-}
+} // namespace Halvern

@@ -11,4 +11,4 @@ SpaceManager* SpaceManager::GetInstance()
 
 SpaceManager::SpaceManager() : HalvernObject("SpaceManager") {}
 
-}
+} // namespace Halvern

@@ -11,4 +11,4 @@ SteamManager* SteamManager::GetInstance()
 
 SteamManager::SteamManager() : HalvernObject("SteamManager") {}
 
-}
+} // namespace Halvern

@@ -29,4 +29,4 @@ void TimeSystem::Update(float)
     currentTime = totalTime = Sample();
 }
 
-}
+} // namespace Halvern

@@ -11,4 +11,4 @@ Transitioner* Transitioner::GetInstance()
 
 Transitioner::Transitioner() : HalvernObject("Transitioner") {}
 
-}
+} // namespace Halvern

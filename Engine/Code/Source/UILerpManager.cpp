@@ -11,4 +11,4 @@ UILerpManager* UILerpManager::GetInstance()
 
 UILerpManager::UILerpManager() : HalvernObject("UILerpManager") {}
 
-}
+} // namespace Halvern

@@ -148,4 +148,4 @@ glm::vec3 ViewportView::PixelSizeToWorld(glm::vec3 v) const
     return glm::vec3(glm::inverse(letterboxMatrix * baseMatrix) * glm::vec4(v, 0.0f));
 }
 
-}
+} // namespace Halvern

@@ -11,4 +11,4 @@ WindowStateManager* WindowStateManager::GetInstance()
 
 WindowStateManager::WindowStateManager() : HalvernObject("WindowStateManager") {}
 
-}
+} // namespace Halvern

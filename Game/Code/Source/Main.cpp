@@ -3,13 +3,26 @@
 #include "RegisterGameComponents.h"
 #include "Window.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 
 using namespace Halvern;
 
+namespace
+{
+// Ctrl+C or a polite kill closes the game like its window's close button.
+void RequestClose(int)
+{
+    Engine::closeSignalled = 1;
+}
+} // namespace
+
 int main()
 {
+    std::signal(SIGINT, RequestClose);
+    std::signal(SIGTERM, RequestClose);
+
     // A developer may lower the console threshold, e.g. to 0 to see every stage.
     if (const char* level = std::getenv("QUENNARY_CONSOLE_LEVEL"))
         Logger::GetInstance()->consoleLevel = std::atoi(level);

@@ -10,4 +10,4 @@ void RegisterGameComponents()
     ComponentFactory::GetInstance();
 }
 
-}
+} // namespace Halvern

@@ -12,4 +12,4 @@ constexpr unsigned kWarningOk = 0x30;
 // the text go to standard error and the call returns at once.
 void ShowMessage(const std::string& caption, const std::string& text, unsigned flags);
 
-}
+} // namespace Halvern::Dialog

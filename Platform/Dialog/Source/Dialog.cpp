@@ -12,4 +12,4 @@ void ShowMessage(const std::string& caption, const std::string& text, unsigned)
     std::fflush(stderr);
 }
 
-}
+} // namespace Halvern::Dialog
