@@ -56,8 +56,7 @@ TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
     EXPECT_EQ(engine->window->title, "Quennary");
     EXPECT_TRUE(engine->window->vsync);
 
-    probe->onUpdate = [](Probe& p)
-    {
+    probe->onUpdate = [](Probe& p) {
         Window* window = Engine::GetInstance()->window;
         if (p.updates == 1)
         {
@@ -106,8 +105,7 @@ TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
 TEST(EngineGL, ExceptionFromAnUpdateIsReportedAndSkipsTearDown)
 {
     StartGame();
-    probe->onUpdate = [](Probe& p)
-    {
+    probe->onUpdate = [](Probe& p) {
         if (p.updates == 2)
             throw std::runtime_error("a component broke");
     };
@@ -134,8 +132,7 @@ TEST(EngineGL, DebugFlagShowsTheFrameRateInTheTitle)
     Engine* engine = Engine::GetInstance();
     engine->debug = true;
     TimeSystem::GetInstance()->clock = [] { return fakeNow += 0.1; };
-    probe->onUpdate = [](Probe& p)
-    {
+    probe->onUpdate = [](Probe& p) {
         Window* window = Engine::GetInstance()->window;
         if (p.updates <= 11)
         {
@@ -156,8 +153,7 @@ TEST(EngineGL, WithoutDebugTheTitleNeverChanges)
     StartGame();
     Engine* engine = Engine::GetInstance();
     TimeSystem::GetInstance()->clock = [] { return fakeNow += 0.25; };
-    probe->onUpdate = [](Probe& p)
-    {
+    probe->onUpdate = [](Probe& p) {
         Engine* e = Engine::GetInstance();
         EXPECT_EQ(e->window->title, "Quennary");
         if (p.updates == 6)

@@ -86,8 +86,7 @@ TEST(WindowGL, SizeCallbackResizesTheScreenViewThenRunsTheSlot)
 {
     Window window("Quennary");
     window.Init();
-    window.resizeCallback = [](Window* w)
-    {
+    window.resizeCallback = [](Window* w) {
         ++resizeCalls;
         EXPECT_EQ(w->screenView.width, static_cast<float>(w->framebufferWidth));
     };

@@ -29,7 +29,8 @@ public:
     void Init() override;
     void Shutdown() override;
 
-    template <typename... Parts> void Log(int line, const char* file, int level, const Parts&... parts)
+    template <typename... Parts>
+    void Log(int line, const char* file, int level, const Parts&... parts)
     {
         std::ostringstream message;
         (message << ... << parts);

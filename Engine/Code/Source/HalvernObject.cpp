@@ -36,8 +36,7 @@ HalvernObject::HalvernObject(const std::string& name) : name(name), id(GenerateI
 
 HalvernObject::HalvernObject(const HalvernObject& other)
     : parent(nullptr), listenedEvents(), name(other.name), id(GenerateId(this))
-{
-}
+{}
 
 HalvernObject& HalvernObject::operator=(const HalvernObject& other)
 {

@@ -24,16 +24,11 @@ const char* ErrorName(GLenum error)
 {
     switch (error)
     {
-    case GL_INVALID_ENUM:
-        return "Invalid Enum";
-    case GL_INVALID_VALUE:
-        return "Invalid Value";
-    case GL_INVALID_OPERATION:
-        return "Invalid Operation";
-    case GL_OUT_OF_MEMORY:
-        return "Out of Memory";
-    default:
-        return "Unknown";
+    case GL_INVALID_ENUM: return "Invalid Enum";
+    case GL_INVALID_VALUE: return "Invalid Value";
+    case GL_INVALID_OPERATION: return "Invalid Operation";
+    case GL_OUT_OF_MEMORY: return "Out of Memory";
+    default: return "Unknown";
     }
 }
 } // namespace
