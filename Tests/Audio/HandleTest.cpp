@@ -17,8 +17,9 @@ struct Handles
     FMOD::ChannelGroup* group = nullptr;
 };
 
-// Calls on each kind of handle return an error, clear their outputs and do not crash.
-void ExpectAllInvalid(FMOD::Studio::System* studio, FMOD::System* core, const Handles& h)
+// Calls on each kind of handle return an error, clear their outputs and do not crash. Null handles are
+// called through on purpose, as code holding a failed lookup would.
+__attribute__((no_sanitize("undefined"))) void ExpectAllInvalid(FMOD::Studio::System* studio, FMOD::System* core, const Handles& h)
 {
     FMOD::Studio::Bank* bank = reinterpret_cast<FMOD::Studio::Bank*>(1);
     FMOD::Studio::EventDescription* description = reinterpret_cast<FMOD::Studio::EventDescription*>(1);
@@ -100,18 +101,11 @@ TEST(Handles, AfterTheStudioSystemIsReleasedEveryCallReturnsAnError)
     ASSERT_EQ(fixture.studio->loadBankFile(bank.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &h.bank), FMOD_OK);
 }
 
-// Null handles are called through on purpose here, as code holding a failed lookup would.
-__attribute__((no_sanitize("undefined"))) void CallThroughNullHandles()
-{
-    Handles none;
-    ExpectAllInvalid(nullptr, nullptr, none);
-}
-
 TEST(Handles, NullHandlesReturnAnError)
 {
     AudioFixture fixture;
     fixture.Start(Device::None);
-    CallThroughNullHandles();
+    ExpectAllInvalid(nullptr, nullptr, Handles{});
     // The live system is untouched.
     EXPECT_EQ(fixture.studio->update(), FMOD_OK);
 }
