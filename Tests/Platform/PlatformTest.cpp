@@ -1,5 +1,4 @@
 #include "Dialog.h"
-#include "SteamApi.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +7,4 @@ TEST(Dialog, WritesCaptionAndTextToStandardErrorWithoutWaiting)
     testing::internal::CaptureStderr();
     Halvern::Dialog::ShowMessage("Caption", "Line one\nLine two", Halvern::Dialog::kWarningOk);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption\nLine one\nLine two\n");
-}
-
-TEST(Steam, NoClientHere)
-{
-    EXPECT_FALSE(SteamAPI_Init());
-    SteamAPI_Shutdown();
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Halvern::Testing
+{
+
+enum class SoundFormat
+{
+    Wav,
+    Ogg,
+    Flac,
+};
+
+// Writes a mono sine tone; false when the file cannot be written.
+bool WriteTone(const std::string& path, double hertz, double seconds, int rate = 22050,
+               SoundFormat format = SoundFormat::Wav, double amplitude = 0.5);
+
+// A decoded sound file, mixed down to mono.
+struct Samples
+{
+    int rate = 0;
+    std::vector<float> mono;
+};
+
+// Empty when the file cannot be read.
+Samples ReadSamples(const std::string& path);
+
+// The index of the first sample above the threshold; the size when there is none.
+std::size_t FirstAbove(const Samples& samples, float threshold);
+
+// Frequency from zero crossings over [from, from + count) samples.
+double ToneFrequency(const Samples& samples, std::size_t from, std::size_t count);
+
+// Root mean square over [from, from + count) samples.
+double Rms(const Samples& samples, std::size_t from, std::size_t count);
+
+// A fresh empty folder under the system's temporary folder.
+std::string MakeTempFolder();
+
+// Makes the next audio device opened in this process render into a wave file through OpenAL Soft's
+// file output (mono 16-bit at the given rate) instead of a sound card.
+void RenderAudioTo(const std::string& wavePath, int rate = 44100);
+
+// Makes the next audio device opened use OpenAL Soft's silent null output, or no device at all.
+void UseNullAudioDevice();
+void UseNoAudioDevice();
+
+} // namespace Halvern::Testing
