@@ -36,7 +36,7 @@ enum class Align
 };
 
 // Shares value names with Filter.
-enum class Update
+enum class Stage
 {
     None,
     Default,
@@ -68,12 +68,11 @@ template <> struct EnumNames<Testing::Align>
     };
 };
 
-template <> struct EnumNames<Testing::Update>
+template <> struct EnumNames<Testing::Stage>
 {
-    static constexpr const char* typeName = "enum Halvern::Testing::Update";
-    static constexpr EnumName<Testing::Update> names[] = {HV_ENUM_NAME(Testing::Update, None),
-                                                          HV_ENUM_NAME(Testing::Update, Default),
-                                                          HV_ENUM_NAME(Testing::Update, NONE)};
+    static constexpr const char* typeName = "enum Halvern::Testing::Stage";
+    static constexpr EnumName<Testing::Stage> names[] = {
+        HV_ENUM_NAME(Testing::Stage, None), HV_ENUM_NAME(Testing::Stage, Default), HV_ENUM_NAME(Testing::Stage, NONE)};
 };
 
 } // namespace Halvern

@@ -4,6 +4,8 @@
 #include "Logger.h"
 #include "SerializableObject.h"
 
+#include <rapidjson/memorystream.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -46,12 +48,13 @@ void Parser::ParseFile()
     if (!ReadWholeFile(NativePath(path), text))
         Fail("Failed to load the file: \"" + path + "\" for reading!");
 
-    // Iterative, so no nesting depth can exhaust the stack. RapidJSON takes a NUL
-    // byte for the end of the text; a file holding one fails rather than having
-    // what follows the NUL ignored.
+    // Iterative, so no nesting depth can exhaust the stack. A plain memory stream,
+    // like a file stream, reads a byte-order mark as text (and fails on it).
+    // RapidJSON takes a NUL byte for the end of the text: a file holding one
+    // fails rather than having what follows the NUL ignored.
     constexpr unsigned flags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
-    const bool parsed =
-        text.find('\0') == std::string::npos && !document.Parse<flags>(text.data(), text.size()).HasParseError();
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    const bool parsed = text.find('\0') == std::string::npos && !document.ParseStream<flags>(stream).HasParseError();
     if (!parsed)
         HV_LOG(Logger::ERROR, "Failed to parse through the file: \"", path, "\"!");
     if (!parsed || !document.IsObject())
