@@ -14,13 +14,17 @@ const char* AnsiColour(int level)
 {
     switch (level)
     {
-    case Logger::WARNING: return "\033[33m";
-    case Logger::ERROR: return "\033[31m";
-    case Logger::DEBUG: return "\033[90m";
-    default: return "";
+    case Logger::WARNING:
+        return "\033[33m";
+    case Logger::ERROR:
+        return "\033[31m";
+    case Logger::DEBUG:
+        return "\033[90m";
+    default:
+        return "";
     }
 }
-}
+} // namespace
 
 Logger* Logger::GetInstance()
 {
@@ -71,10 +75,17 @@ std::string Logger::EscapeHtml(std::string_view text)
     {
         switch (c)
         {
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '&': escaped += "&amp;"; break;
-        default: escaped += c;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -84,10 +95,14 @@ const char* Logger::ColourText(int level)
 {
     switch (level)
     {
-    case INFO: return "color:Silver;";
-    case WARNING: return "color:Gold;";
-    case ERROR: return "color:Red;";
-    default: return "color:Black;";
+    case INFO:
+        return "color:Silver;";
+    case WARNING:
+        return "color:Gold;";
+    case ERROR:
+        return "color:Red;";
+    default:
+        return "color:Black;";
     }
 }
 
@@ -101,7 +116,7 @@ void Logger::Write(int line, const char* file, int level, const std::string& mes
 
     if (level >= consoleLevel)
     {
-        const bool colour = isatty(fileno(console)) && *AnsiColour(level);
+        const bool colour = *AnsiColour(level) && isatty(fileno(console));
         if (colour)
             consoleBuffer += AnsiColour(level);
         consoleBuffer += file;
@@ -129,4 +144,4 @@ void Logger::Flush()
         logFile.flush();
 }
 
-}
+} // namespace Halvern
