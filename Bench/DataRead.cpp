@@ -8,9 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Halvern;
@@ -18,7 +20,7 @@ using Halvern::Testing::Everything;
 
 namespace
 {
-const char* kPath = "/tmp/halvern_bench_data.json";
+const std::string kPath = "/tmp/halvern_bench_data_" + std::to_string(getpid()) + ".json";
 
 // {"Objects": [{"Everything": {...}}, ...]} of about 1 MB, every field kind in each object.
 const std::string& DataText()
@@ -41,6 +43,7 @@ const std::string& DataText()
         }
         out += "\n  ]\n}\n";
         std::ofstream(kPath, std::ios::binary | std::ios::trunc) << out;
+        std::atexit([] { std::remove(kPath.c_str()); });
         return out;
     }();
     return text;

@@ -1,10 +1,13 @@
-#include "Capture.h"
 #include "Logger.h"
+#include "Capture.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string_view>
+#include <tuple>
+#include <unistd.h>
 
 using namespace Halvern;
 using Halvern::Testing::LogCapture;
@@ -62,12 +65,14 @@ TEST(Logger, HtmlFileFollowsItsOwnThresholdAndEscapesMarkup)
     logger->Log(12, "Card.cpp", 3, "broken");
     logger->Shutdown();
 
-    EXPECT_EQ(capture.Text(), "Card.cpp(10): a <b> & c\nCard.cpp(11): info only on the console\nCard.cpp(12): broken\n");
-    EXPECT_EQ(ReadFile("log.html"),
-              "<!DOCTYPE html><html><body style=\"font-family:helvetica; background-color:#181818\">"
-              "<span style=\"color:DimGrey\">Card.cpp(10) </span><span style=\"color:Gold;\">a &lt;b&gt; &amp; c</span><br>"
-              "<span style=\"color:DimGrey\">Card.cpp(12) </span><span style=\"color:Red;\">broken</span><br>"
-              "</body></html>");
+    EXPECT_EQ(capture.Text(),
+              "Card.cpp(10): a <b> & c\nCard.cpp(11): info only on the console\nCard.cpp(12): broken\n");
+    EXPECT_EQ(
+        ReadFile("log.html"),
+        "<!DOCTYPE html><html><body style=\"font-family:helvetica; background-color:#181818\">"
+        "<span style=\"color:DimGrey\">Card.cpp(10) </span><span style=\"color:Gold;\">a &lt;b&gt; &amp; c</span><br>"
+        "<span style=\"color:DimGrey\">Card.cpp(12) </span><span style=\"color:Red;\">broken</span><br>"
+        "</body></html>");
 }
 
 TEST(Logger, BeforeInitOrWithoutFileOutputOnlyTheConsoleIsWritten)
@@ -85,4 +90,21 @@ TEST(Logger, BeforeInitOrWithoutFileOutputOnlyTheConsoleIsWritten)
     logger->Shutdown();
     EXPECT_EQ(capture.Text(), "A.cpp(1): before init\nA.cpp(2): file output off\n");
     EXPECT_EQ(ReadFile("log.html"), "");
+}
+
+TEST(Logger, PartsAreWrittenAsAStreamWritesThem)
+{
+    enum Plain
+    {
+        SEVEN = 7
+    };
+    const auto parts = std::make_tuple("text ", std::string("string "), std::string_view("view "), 'c', true, false,
+                                       -12, 4000000000u, -9223372036854775807LL - 1, static_cast<unsigned char>(65),
+                                       static_cast<short>(-5), 1.5f, 0.1, 1e-7, 123456789.0, SEVEN);
+    std::ostringstream expected;
+    std::apply([&](const auto&... part) { (expected << ... << part); }, parts);
+
+    LogCapture capture(1);
+    std::apply([](const auto&... part) { Logger::GetInstance()->Log(3, "Parts.cpp", 1, part...); }, parts);
+    EXPECT_EQ(capture.Text(), "Parts.cpp(3): " + expected.str() + "\n");
 }

@@ -2,9 +2,11 @@
 
 #include "Json.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace Halvern::Testing
 {
@@ -18,10 +20,23 @@ inline JsonDocument ParseJson(const std::string& text)
     return document;
 }
 
-// Writes a file under the test's temporary folder and returns its path.
+// A folder of this test process's own, so cases running side by side never share files.
+inline const std::string& TestFolder()
+{
+    static const std::string folder = []
+    {
+        const std::string path = testing::TempDir() + "halvern_data_" + std::to_string(getpid()) + "/";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// Writes a file (folders included) under the test's own folder and returns its path.
 inline std::string WriteDataFile(const std::string& name, const std::string& text)
 {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = TestFolder() + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     return path;
 }

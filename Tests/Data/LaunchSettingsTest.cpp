@@ -15,7 +15,7 @@ namespace
 // (no file at all for a null text).
 void EnterFolderWithSettings(const std::string& folder, const char* text)
 {
-    const std::string dir = testing::TempDir() + folder;
+    const std::string dir = TestFolder() + folder;
     ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/Assets").c_str()), 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     if (text != nullptr)

@@ -78,7 +78,7 @@ TEST(Parser, TheDataFileDialect)
         }
         else
         {
-            EXPECT_EQ(thrown, "Failed to find the root object of: \"" + testing::TempDir() + "parser_case.settings\"");
+            EXPECT_EQ(thrown, "Failed to find the root object of: \"" + TestFolder() + "parser_case.settings\"");
             EXPECT_NE(log.find(kParseLine), std::string::npos);
             EXPECT_LT(log.find(kParseLine), log.find("): Failed to find the root object of: "));
         }
@@ -100,7 +100,7 @@ TEST(Parser, TopLevelValuesOtherThanObjectsHaveNoRoot)
         Settings settings;
         std::string log;
         EXPECT_EQ(ReadSettings(text, settings, log),
-                  "Failed to find the root object of: \"" + testing::TempDir() + "parser_case.settings\"");
+                  "Failed to find the root object of: \"" + TestFolder() + "parser_case.settings\"");
         EXPECT_EQ(log.find(kParseLine), std::string::npos) << text;
         EXPECT_NE(log.find("Parser.cpp("), std::string::npos);
     }
@@ -151,8 +151,8 @@ TEST(Parser, MissingFilesAndNullObjects)
 
 TEST(Parser, BackslashPathsOpenAndKeepTheirSpelling)
 {
-    WriteDataFile("backslash.settings", R"({"LaunchSettings": {"initGameState": "Menu"}})");
-    const std::string path = testing::TempDir() + "\\backslash.settings"; // "/tmp/\backslash.settings"
+    WriteDataFile("Assets/Sub/backslash.settings", R"({"LaunchSettings": {"initGameState": "Menu"}})");
+    const std::string path = TestFolder() + "Assets\\Sub\\backslash.settings";
     Parser parser(path);
     EXPECT_EQ(parser.path, path);
     Settings settings;

@@ -277,3 +277,13 @@ TEST(SerializeField, JsonTypeNames)
     EXPECT_STREQ(JsonTypeName(7), "Unknown");
     EXPECT_STREQ(JsonTypeName(-1), "Unknown");
 }
+
+// RapidJSON's own checks throw, so a value used as the wrong type can never abort the program.
+TEST(SerializeField, JsonMisuseThrowsInsteadOfAborting)
+{
+    JsonValue text("x");
+    EXPECT_THROW(text.GetInt(), std::runtime_error);
+    EXPECT_THROW(text.Size(), std::runtime_error);
+    const JsonValue empty(rapidjson::kArrayType);
+    EXPECT_THROW(empty[0], std::runtime_error);
+}

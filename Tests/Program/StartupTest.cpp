@@ -32,7 +32,7 @@ struct GameRun
 // Starts the game in a fresh folder holding Assets/Launch.settings with `settings` (none when null).
 GameRun StartGameIn(const std::string& folder, const char* settings)
 {
-    const std::string dir = testing::TempDir() + folder;
+    const std::string dir = testing::TempDir() + folder + "_" + std::to_string(getpid());
     EXPECT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/Assets").c_str()), 0);
     if (settings != nullptr)
     {
