@@ -4,6 +4,9 @@
 #include "SerializeArray.h"
 #include "SerializeSimple.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <gtest/gtest.h>
 
 using namespace Halvern;
@@ -20,6 +23,18 @@ std::string ReadInto(Everything& object, const std::string& key, const std::stri
             return ThrownText([&] { field->Read(document); });
     ADD_FAILURE() << "no field " << key;
     return "no field";
+}
+
+// Every member of the object as JSON text.
+std::string Image(Everything& object)
+{
+    JsonDocument document;
+    JsonValue target(rapidjson::kObjectType);
+    object.Serialize(target, document.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    target.Accept(writer);
+    return buffer.GetString();
 }
 
 std::string Mismatch(const std::string& expected, const std::string& found)
@@ -90,15 +105,16 @@ TEST(SerializeField, EachKindAcceptsOnlyItsOwnJsonType)
     }
 }
 
-TEST(SerializeField, ScalarBoundsAndLiteralForms)
+// Bounds and literal forms of the scalars, and the elements of arrays and vectors:
+// a value outside the rules is reported like a wrongly typed value, and nothing is stored.
+TEST(SerializeField, ValuesOutsideAKindsRulesAreRejectedAndStoreNothing)
 {
-    struct Case
+    const struct
     {
         const char* key;
         const char* json;
         const char* thrown; // empty when read
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"speed", "2", "There was a serialized mismatch between a float and kNumberType."},
         {"speed", "1e39", "There was a serialized mismatch between a float and kNumberType."},
         {"speed", "-1e39", "There was a serialized mismatch between a float and kNumberType."},
@@ -120,12 +136,26 @@ TEST(SerializeField, ScalarBoundsAndLiteralForms)
         {"visible", "0", "There was a serialized mismatch between a bool and kNumberType."},
         {"visible", "\"true\"", "There was a serialized mismatch between a bool and kStringType."},
         {"visible", "null", "There was a serialized mismatch between a bool and kNullType."},
+        {"offset", "[3.0, \"x\"]", "There was a serialized mismatch between a kNumberType and kStringType."},
+        {"offset", "[3.0, 1e39]", "There was a serialized mismatch between a float and kNumberType."},
+        {"colour", "[1.0, 2.0, 3.0, null]", "There was a serialized mismatch between a kNumberType and kNullType."},
+        {"cell", "[3, 4.5]", "There was a serialized mismatch between a int and kNumberType."},
+        {"cell", "[3, 2147483648]", "There was a serialized mismatch between a int and kNumberType."},
+        {"cell", "[[3], 4]", "There was a serialized mismatch between a int and kArrayType."},
+        {"weights", "[1.0, {}]", "There was a serialized mismatch between a kNumberType and kObjectType."},
+        {"ids", "[1, 2.0]", "There was a serialized mismatch between a int and kNumberType."},
+        {"names", "[\"a\", 5]", "There was a serialized mismatch between a kStringType and kNumberType."},
     };
     LogCapture capture(3);
-    for (const Case& c : cases)
+    Everything untouched;
+    for (const auto& c : cases)
     {
         Everything object;
         EXPECT_EQ(ReadInto(object, c.key, c.json), c.thrown) << c.key << " given " << c.json;
+        if (*c.thrown)
+        {
+            EXPECT_EQ(Image(object), Image(untouched)) << c.key << " given " << c.json;
+        }
     }
 
     Everything object;
@@ -180,40 +210,6 @@ TEST(SerializeField, FixedArraysReadTheirCountAndRejectShortOnes)
     EXPECT_EQ(ReadInto(object, "cell", "[-8, 9]"), "");
     EXPECT_EQ(object.cell[0], -8);
     EXPECT_EQ(object.cell[1], 9);
-}
-
-// A wrongly typed element is reported like a wrongly typed scalar, and nothing is stored.
-TEST(SerializeField, ArrayAndVectorElementsAreCheckedBeforeAnyIsStored)
-{
-    const struct
-    {
-        const char* key;
-        const char* json;
-        const char* thrown;
-    } cases[] = {
-        {"offset", "[3.0, \"x\"]", "There was a serialized mismatch between a kNumberType and kStringType."},
-        {"offset", "[3.0, 1e39]", "There was a serialized mismatch between a float and kNumberType."},
-        {"colour", "[1.0, 2.0, 3.0, null]", "There was a serialized mismatch between a kNumberType and kNullType."},
-        {"cell", "[3, 4.5]", "There was a serialized mismatch between a int and kNumberType."},
-        {"cell", "[3, 2147483648]", "There was a serialized mismatch between a int and kNumberType."},
-        {"cell", "[[3], 4]", "There was a serialized mismatch between a int and kArrayType."},
-        {"weights", "[1.0, {}]", "There was a serialized mismatch between a kNumberType and kObjectType."},
-        {"ids", "[1, 2.0]", "There was a serialized mismatch between a int and kNumberType."},
-        {"names", "[\"a\", 5]", "There was a serialized mismatch between a kStringType and kNumberType."},
-    };
-    LogCapture capture(3);
-    for (const auto& c : cases)
-    {
-        Everything object;
-        EXPECT_EQ(ReadInto(object, c.key, c.json), c.thrown) << c.key << " given " << c.json;
-        const Everything untouched;
-        EXPECT_EQ(object.offset[0], untouched.offset[0]);
-        EXPECT_EQ(object.colour[3], untouched.colour[3]);
-        EXPECT_EQ(object.cell[0], untouched.cell[0]);
-        EXPECT_EQ(object.weights, untouched.weights);
-        EXPECT_EQ(object.ids, untouched.ids);
-        EXPECT_EQ(object.names, untouched.names);
-    }
 }
 
 TEST(SerializeField, VectorsTakeAnyLengthAndAreReplacedOnEachRead)

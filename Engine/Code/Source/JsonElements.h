@@ -4,6 +4,7 @@
 
 #include "SerializeField.h"
 
+#include <cstring>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 #include <string>
@@ -52,6 +53,25 @@ inline void Store(JsonValue& target, float element)
 inline void Store(JsonValue& target, int element)
 {
     target.SetInt(element);
+}
+
+// Refers to the text up to its first NUL, uncopied: valid while the string stays unchanged.
+inline void Store(JsonValue& target, const std::string& element)
+{
+    target.SetString(rapidjson::StringRef(element.c_str(), std::strlen(element.c_str())));
+}
+
+// The target becomes an array of the elements in order, its storage reserved at once.
+template <typename T> void WriteArray(JsonValue& target, const T* first, std::size_t count, JsonAllocator& allocator)
+{
+    target.SetArray();
+    target.Reserve(static_cast<rapidjson::SizeType>(count), allocator);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        JsonValue element;
+        Store(element, first[i]);
+        target.PushBack(element, allocator);
+    }
 }
 
 inline bool Input(const char* label, float& element)

@@ -61,14 +61,7 @@ template <typename T> JsonValue& SerializeArray<T>::GetValue()
 
 template <typename T> void SerializeArray<T>::Write(JsonValue& target, JsonAllocator& documentAllocator)
 {
-    target.SetArray();
-    target.Reserve(count, documentAllocator);
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        JsonValue element;
-        JsonElements::Store(element, member[i]);
-        target.PushBack(element, documentAllocator);
-    }
+    JsonElements::WriteArray(target, member, count, documentAllocator);
 }
 
 template <typename T> bool SerializeArray<T>::DrawEditor()

@@ -1,8 +1,6 @@
 #include "SerializeString.h"
 
-#include <cstring>
-#include <imgui.h>
-#include <imgui_stdlib.h>
+#include "JsonElements.h"
 
 namespace Halvern
 {
@@ -21,7 +19,7 @@ void SerializeString::Read(const JsonValue& json)
 
 void SerializeString::Write(JsonValue& target, JsonAllocator&)
 {
-    target.SetString(rapidjson::StringRef(member->c_str(), std::strlen(member->c_str())));
+    JsonElements::Store(target, *member);
 }
 
 bool SerializeString::DrawEditor()
@@ -29,7 +27,7 @@ bool SerializeString::DrawEditor()
     if (!EditorActive())
         return false;
     ImGui::PushID(this);
-    const bool changed = ImGui::InputText(name.c_str(), member);
+    const bool changed = JsonElements::Input(name.c_str(), *member);
     ImGui::PopID();
     return changed;
 }

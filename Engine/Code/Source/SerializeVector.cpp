@@ -2,8 +2,6 @@
 
 #include "JsonElements.h"
 
-#include <cstring>
-
 namespace Halvern
 {
 
@@ -27,17 +25,7 @@ template <typename T> void SerializeVector<T>::Read(const JsonValue& json)
 
 template <typename T> void SerializeVector<T>::Write(JsonValue& target, JsonAllocator& allocator)
 {
-    target.SetArray();
-    target.Reserve(static_cast<rapidjson::SizeType>(member->size()), allocator);
-    for (const T& element : *member)
-    {
-        JsonValue item;
-        if constexpr (std::is_same_v<T, std::string>)
-            item.SetString(rapidjson::StringRef(element.c_str(), std::strlen(element.c_str())));
-        else
-            JsonElements::Store(item, element);
-        target.PushBack(item, allocator);
-    }
+    JsonElements::WriteArray(target, member->data(), member->size(), allocator);
 }
 
 template <typename T> bool SerializeVector<T>::DrawEditor()
