@@ -1,13 +1,13 @@
-#include "Logger.h"
 #include "Capture.h"
+#include "Logger.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string_view>
 #include <tuple>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 using namespace Halvern;
 using Halvern::Testing::LogCapture;
@@ -65,14 +65,12 @@ TEST(Logger, HtmlFileFollowsItsOwnThresholdAndEscapesMarkup)
     logger->Log(12, "Card.cpp", 3, "broken");
     logger->Shutdown();
 
-    EXPECT_EQ(capture.Text(),
-              "Card.cpp(10): a <b> & c\nCard.cpp(11): info only on the console\nCard.cpp(12): broken\n");
-    EXPECT_EQ(
-        ReadFile("log.html"),
-        "<!DOCTYPE html><html><body style=\"font-family:helvetica; background-color:#181818\">"
-        "<span style=\"color:DimGrey\">Card.cpp(10) </span><span style=\"color:Gold;\">a &lt;b&gt; &amp; c</span><br>"
-        "<span style=\"color:DimGrey\">Card.cpp(12) </span><span style=\"color:Red;\">broken</span><br>"
-        "</body></html>");
+    EXPECT_EQ(capture.Text(), "Card.cpp(10): a <b> & c\nCard.cpp(11): info only on the console\nCard.cpp(12): broken\n");
+    EXPECT_EQ(ReadFile("log.html"),
+              "<!DOCTYPE html><html><body style=\"font-family:helvetica; background-color:#181818\">"
+              "<span style=\"color:DimGrey\">Card.cpp(10) </span><span style=\"color:Gold;\">a &lt;b&gt; &amp; c</span><br>"
+              "<span style=\"color:DimGrey\">Card.cpp(12) </span><span style=\"color:Red;\">broken</span><br>"
+              "</body></html>");
 }
 
 TEST(Logger, BeforeInitOrWithoutFileOutputOnlyTheConsoleIsWritten)

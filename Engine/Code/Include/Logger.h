@@ -34,7 +34,8 @@ public:
     // Parts are written as an output stream writes them. Loading logs a line per
     // field read, so texts and integers are appended directly, and nothing is
     // formatted for a level that neither output takes.
-    template <typename... Parts> void Log(int line, const char* file, int level, const Parts&... parts)
+    template <typename... Parts>
+    void Log(int line, const char* file, int level, const Parts&... parts)
     {
         if (level < consoleLevel && (!fileOutput || level < fileLevel))
             return;
@@ -66,7 +67,8 @@ private:
     static void Append(std::string& message, std::string_view text) { message += text; }
     static void Append(std::string& message, const char* text) { message += text; }
     static void Append(std::string& message, char c) { message += c; }
-    template <typename T> static void Append(std::string& message, const T& part)
+    template <typename T>
+    static void Append(std::string& message, const T& part)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
@@ -89,13 +91,14 @@ private:
             message += stream.str();
         }
     }
+
     void Write(int line, const char* file, int level, const std::string& message);
 
     std::string consoleBuffer;
 };
 
-} // namespace Halvern
+}
 
 // Logs with the calling file and line.
-#define HV_LOG(level, ...)                                                                                             \
+#define HV_LOG(level, ...) \
     ::Halvern::Logger::GetInstance()->Log(__LINE__, ::Halvern::Logger::FileName(__FILE__), (level), __VA_ARGS__)

@@ -14,17 +14,13 @@ const char* AnsiColour(int level)
 {
     switch (level)
     {
-    case Logger::WARNING:
-        return "\033[33m";
-    case Logger::ERROR:
-        return "\033[31m";
-    case Logger::DEBUG:
-        return "\033[90m";
-    default:
-        return "";
+    case Logger::WARNING: return "\033[33m";
+    case Logger::ERROR: return "\033[31m";
+    case Logger::DEBUG: return "\033[90m";
+    default: return "";
     }
 }
-} // namespace
+}
 
 Logger* Logger::GetInstance()
 {
@@ -75,17 +71,10 @@ std::string Logger::EscapeHtml(std::string_view text)
     {
         switch (c)
         {
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '&':
-            escaped += "&amp;";
-            break;
-        default:
-            escaped += c;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '&': escaped += "&amp;"; break;
+        default: escaped += c;
         }
     }
     return escaped;
@@ -95,14 +84,10 @@ const char* Logger::ColourText(int level)
 {
     switch (level)
     {
-    case INFO:
-        return "color:Silver;";
-    case WARNING:
-        return "color:Gold;";
-    case ERROR:
-        return "color:Red;";
-    default:
-        return "color:Black;";
+    case INFO: return "color:Silver;";
+    case WARNING: return "color:Gold;";
+    case ERROR: return "color:Red;";
+    default: return "color:Black;";
     }
 }
 
@@ -144,4 +129,4 @@ void Logger::Flush()
         logFile.flush();
 }
 
-} // namespace Halvern
+}
