@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
+#include <sstream>
+#include <string_view>
+#include <tuple>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 using namespace Halvern;
 using Halvern::Testing::LogCapture;
@@ -87,4 +90,21 @@ TEST(Logger, BeforeInitOrWithoutFileOutputOnlyTheConsoleIsWritten)
     logger->Shutdown();
     EXPECT_EQ(capture.Text(), "A.cpp(1): before init\nA.cpp(2): file output off\n");
     EXPECT_EQ(ReadFile("log.html"), "");
+}
+
+TEST(Logger, PartsAreWrittenAsAStreamWritesThem)
+{
+    enum Plain
+    {
+        SEVEN = 7
+    };
+    const auto parts = std::make_tuple("text ", std::string("string "), std::string_view("view "), 'c', true, false,
+                                       -12, 4000000000u, -9223372036854775807LL - 1, static_cast<unsigned char>(65),
+                                       static_cast<short>(-5), 1.5f, 0.1, 1e-7, 123456789.0, SEVEN);
+    std::ostringstream expected;
+    std::apply([&](const auto&... part) { (expected << ... << part); }, parts);
+
+    LogCapture capture(1);
+    std::apply([](const auto&... part) { Logger::GetInstance()->Log(3, "Parts.cpp", 1, part...); }, parts);
+    EXPECT_EQ(capture.Text(), "Parts.cpp(3): " + expected.str() + "\n");
 }

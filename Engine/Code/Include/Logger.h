@@ -2,11 +2,13 @@
 
 #include "HalvernObject.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Halvern
 {
@@ -29,12 +31,18 @@ public:
     void Init() override;
     void Shutdown() override;
 
+    // Parts are written as an output stream writes them. Loading logs a line per
+    // field read, so texts and integers are appended directly, and nothing is
+    // formatted for a level that neither output takes.
     template <typename... Parts>
     void Log(int line, const char* file, int level, const Parts&... parts)
     {
-        std::ostringstream message;
-        (message << ... << parts);
-        Write(line, file, level, message.str());
+        if (level < consoleLevel && (!fileOutput || level < fileLevel))
+            return;
+        std::string message;
+        message.reserve(128);
+        (Append(message, parts), ...);
+        Write(line, file, level, message);
     }
 
     // The source file's name without its directories.
@@ -55,6 +63,35 @@ public:
 
 private:
     Logger();
+
+    static void Append(std::string& message, std::string_view text) { message += text; }
+    static void Append(std::string& message, const char* text) { message += text; }
+    static void Append(std::string& message, char c) { message += c; }
+    template <typename T>
+    static void Append(std::string& message, const T& part)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            message += part ? '1' : '0';
+        }
+        else if constexpr (std::is_integral_v<T> && sizeof(T) > 1)
+        {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, part).ptr;
+            message.append(digits, end);
+        }
+        else if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        {
+            message += std::string_view(part);
+        }
+        else
+        {
+            std::ostringstream stream;
+            stream << part;
+            message += stream.str();
+        }
+    }
+
     void Write(int line, const char* file, int level, const std::string& message);
 
     std::string consoleBuffer;

@@ -1,5 +1,8 @@
 #include "LaunchSettings.h"
 
+#include "Logger.h"
+#include "Parser.h"
+
 namespace Halvern
 {
 
@@ -9,6 +12,19 @@ LaunchSettings* LaunchSettings::GetInstance()
     return &instance;
 }
 
-LaunchSettings::LaunchSettings() : HalvernObject("LaunchSettings") {}
+LaunchSettings::LaunchSettings() : SerializableObject("LaunchSettings")
+{
+    AddField("initGameState", &initGameState);
+    try
+    {
+        Parser parser("Assets\\Launch.settings");
+        Parser::Read(this, parser.root);
+    }
+    catch (const std::exception& e)
+    {
+        HV_LOG(Logger::ERROR, "Failed to find and load the game settings.");
+        throw std::runtime_error(e.what());
+    }
+}
 
 } // namespace Halvern

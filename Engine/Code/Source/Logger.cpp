@@ -101,7 +101,7 @@ void Logger::Write(int line, const char* file, int level, const std::string& mes
 
     if (level >= consoleLevel)
     {
-        const bool colour = isatty(fileno(console)) && *AnsiColour(level);
+        const bool colour = *AnsiColour(level) && isatty(fileno(console));
         if (colour)
             consoleBuffer += AnsiColour(level);
         consoleBuffer += file;

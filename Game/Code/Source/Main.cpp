@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "LaunchSettings.h"
 #include "Logger.h"
 #include "RegisterGameComponents.h"
 #include "Window.h"
@@ -34,6 +35,9 @@ int main()
         engine->window->monitorIndex = 0;
         engine->window->SetDecorated(false);
         RegisterGameComponents();
+        // The main space will open with this game state once spaces exist.
+        const std::string& firstGameState = LaunchSettings::GetInstance()->initGameState;
+        HV_LOG(Logger::DEBUG, "First game state: \"", firstGameState, "\"");
         const bool clean = engine->Run();
         Logger::GetInstance()->Flush();
         return clean ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -1,0 +1,89 @@
+#include "Parser.h"
+
+#include "FilePath.h"
+#include "Logger.h"
+#include "SerializableObject.h"
+
+#include <rapidjson/memorystream.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace Halvern
+{
+
+namespace
+{
+[[noreturn]] void Fail(const std::string& text)
+{
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
+        return false;
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, n);
+    // A directory opens but cannot be read.
+    return !std::ferror(file.get());
+}
+} // namespace
+
+Parser::Parser(const std::string& path, Mode mode) : path(path), mode(mode)
+{
+    if (mode == Mode::Read)
+        ParseFile();
+    else
+        document.SetObject();
+}
+
+void Parser::ParseFile()
+{
+    std::string text;
+    if (!ReadWholeFile(NativePath(path), text))
+        Fail("Failed to load the file: \"" + path + "\" for reading!");
+
+    // Iterative, so no nesting depth can exhaust the stack. A plain memory stream,
+    // like a file stream, reads a byte-order mark as text (and fails on it).
+    // RapidJSON takes a NUL byte for the end of the text: a file holding one
+    // fails rather than having what follows the NUL ignored.
+    constexpr unsigned flags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    const bool parsed = text.find('\0') == std::string::npos && !document.ParseStream<flags>(stream).HasParseError();
+    if (!parsed)
+        HV_LOG(Logger::ERROR, "Failed to parse through the file: \"", path, "\"!");
+    if (!parsed || !document.IsObject())
+        Fail("Failed to find the root object of: \"" + path + "\"");
+
+    // The nodes stay in the document's allocator.
+    root = document.Move();
+    document.SetObject();
+}
+
+void Parser::Read(SerializableObject* object, const JsonValue& value)
+{
+    if (object == nullptr)
+    {
+        HV_LOG(Logger::ERROR, "Failed to load a null object.");
+        throw std::runtime_error("Failed to load a null exception");
+    }
+    const std::string& name = object->GetName();
+    if (value.IsObject())
+    {
+        const JsonValue key(rapidjson::StringRef(name.c_str(), name.size()));
+        const auto found = value.FindMember(key);
+        if (found != value.MemberEnd())
+        {
+            object->Deserialize(found->value);
+            return;
+        }
+    }
+    Fail("Failed to read : \"" + name + "\"!");
+}
+
+} // namespace Halvern

@@ -1,0 +1,52 @@
+#include "SerializeField.h"
+
+#include "Logger.h"
+
+#include <imgui.h>
+
+namespace Halvern
+{
+
+const char* JsonTypeName(int type)
+{
+    static const char* const names[] = {"kNullType",  "kFalseType",  "kTrueType",  "kObjectType",
+                                        "kArrayType", "kStringType", "kNumberType"};
+    return type >= 0 && type < 7 ? names[type] : "Unknown";
+}
+
+SerializeField::SerializeField(const std::string& name, int type) : name(name), type(type) {}
+
+void SerializeField::SetValue(const JsonValue&)
+{
+    const std::string text = "Failed to set the value for the field: \"" + name + "\". ";
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
+JsonValue& SerializeField::GetValue()
+{
+    const std::string text = "Failed to get the value for the field: \"" + name + "\".";
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
+void SerializeField::CheckType(int expected, const JsonValue& value)
+{
+    if (static_cast<int>(value.GetType()) != expected)
+        ReportMismatch(JsonTypeName(expected), value.GetType());
+}
+
+void SerializeField::ReportMismatch(const char* expected, int found)
+{
+    const std::string text =
+        std::string("There was a serialized mismatch between a ") + expected + " and " + JsonTypeName(found) + ".";
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
+bool SerializeField::EditorActive()
+{
+    return ImGui::GetCurrentContext() != nullptr;
+}
+
+} // namespace Halvern
