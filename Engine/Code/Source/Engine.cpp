@@ -30,7 +30,7 @@ namespace
 constexpr int kKeyF11 = 300;
 constexpr int kKeyLeftShift = 340;
 constexpr int kKeyM = 77;
-}
+} // namespace
 
 Engine* Engine::GetInstance()
 {
@@ -158,7 +158,7 @@ void Engine::HandleEngineKeys()
 
 void Engine::MuteMusic()
 {
-    // Sends ChangeVolumeEvent("bus:/Master Bus/Music", 0) to the AudioSystem once events exist.
+    EventSystem::Send(AudioSystem::GetInstance(), new ChangeVolumeEvent("bus:/Master Bus/Music", 0.0f));
 }
 
 void Engine::TearDown()
@@ -184,6 +184,7 @@ void Engine::TearDown()
     delete window;
     window = nullptr;
     systems.clear();
+    EventSystem::DeleteAllHandlers();
     Logger::GetInstance()->Flush();
 }
 
@@ -207,4 +208,4 @@ void Engine::ReportException(const std::exception& e)
     Dialog::ShowMessage("An error occurred within Halvern", text, Dialog::kWarningOk);
 }
 
-}
+} // namespace Halvern
