@@ -148,4 +148,4 @@ bool PollUntil(const std::function<bool()>& done)
     return false;
 }
 
-} // namespace Halvern::Testing
+}

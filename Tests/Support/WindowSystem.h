@@ -50,4 +50,4 @@ bool Xdotool(const std::string& arguments);
 // input xdotool made reaches the window a little after xdotool returns.
 bool PollUntil(const std::function<bool()>& done);
 
-} // namespace Halvern::Testing
+}

@@ -213,4 +213,4 @@ public:
     float strength;
 };
 
-} // namespace Halvern
+}

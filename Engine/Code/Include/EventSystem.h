@@ -19,7 +19,7 @@ namespace Halvern
 struct EventTarget;
 
 // Per name and type, the targets in the order each got its first listener.
-using EventRegistry = std::unordered_map<EventKey, std::vector<EventTarget>, EventKeyHash>;
+using EventRegistry = std::unordered_map<EventKey, std::vector<EventTarget>, EventKeyHash, EventKeyEqual>;
 
 // Connects handlers by event name and type on a target object and delivers events.
 // Targets and listeners are held by object id, so dead objects cost nothing until a
@@ -41,8 +41,11 @@ public:
 
         void Call(const Event* event) override
         {
-            // Sends look up with the same T they were filed under, so this always holds.
-            if (const T* typed = dynamic_cast<const T*>(event))
+            // Sends look up with the same T they were filed under, so the test always
+            // passes; the exact type, by far the most common, skips the full cast.
+            if (typeid(*event) == typeid(T))
+                callable(static_cast<const T*>(event));
+            else if (const T* typed = dynamic_cast<const T*>(event))
                 callable(typed);
         }
 
@@ -50,7 +53,12 @@ public:
     };
 
     static EventSystem* GetInstance();
-    static EventRegistry& GetRegistry();
+    // Built on the first call; inline, as every send asks for it.
+    static EventRegistry& GetRegistry()
+    {
+        static EventRegistry registry = MakeRegistry();
+        return registry;
+    }
 
     // Calls listener->*callback for every T named eventName sent to target. The listener's
     // class comes from the callback, so a derived object can connect a base-class handler.
@@ -66,11 +74,17 @@ public:
     // Deletes every handler still held; the keys stay. Run once at the very end.
     static void DeleteAllHandlers();
 
-    template <typename T> static std::uint64_t TypeHash() { return static_cast<std::uint64_t>(typeid(T).hash_code()); }
+    // The run-time type hash of T, computed once: hash_code hashes the type's name.
+    template <typename T> static std::uint64_t TypeHash()
+    {
+        static const std::uint64_t hash = static_cast<std::uint64_t>(typeid(T).hash_code());
+        return hash;
+    }
 
 private:
     EventSystem();
 
+    static EventRegistry MakeRegistry();
     static void Deliver(std::vector<EventTarget>& targets, std::size_t at, const Event* event);
 
     // Sends running one inside another; only the outermost one removes dead entries,
@@ -82,13 +96,30 @@ struct EventListener
 {
     std::string listenerId;
     std::unique_ptr<EventSystem::EventHandlerBase> handler;
+    // HalvernObject::DestroyedCount when the listener was last known alive.
+    std::uint64_t aliveAt = 0;
 };
 
 struct EventTarget
 {
     std::string targetId;
     std::vector<EventListener> listeners;
+    // HalvernObject::DestroyedCount when the target was last known alive.
+    std::uint64_t aliveAt = 0;
 };
+
+// The liveness test of a send: nothing destroyed since the entry was last seen
+// alive means it still is; otherwise the object registry decides.
+template <typename Entry> bool IsAlive(Entry& entry, const std::string& id)
+{
+    const std::uint64_t now = HalvernObject::DestroyedCount();
+    if (entry.aliveAt == now)
+        return true;
+    if (!HalvernObject::FindById(id))
+        return false;
+    entry.aliveAt = now;
+    return true;
+}
 
 template <typename T, typename L>
 void EventSystem::Connect(HalvernObject* target, std::type_identity_t<L>* listener, const std::string& eventName,
@@ -108,12 +139,13 @@ void EventSystem::Connect(HalvernObject* target, std::type_identity_t<L>* listen
             entry = &candidate;
             break;
         }
+    const std::uint64_t now = HalvernObject::DestroyedCount();
     if (!entry)
-        entry = &targets.emplace_back(EventTarget{target->GetId(), {}});
+        entry = &targets.emplace_back(EventTarget{target->GetId(), {}, now});
 
     auto handler =
         std::make_unique<EventHandler<T>>([listener, callback](const T* event) { (listener->*callback)(event); });
-    entry->listeners.push_back(EventListener{listener->GetId(), std::move(handler)});
+    entry->listeners.push_back(EventListener{listener->GetId(), std::move(handler), now});
 }
 
 template <typename T> void EventSystem::Send(HalvernObject* target, T* event)
@@ -125,11 +157,11 @@ template <typename T> void EventSystem::Send(HalvernObject* target, T* event)
         return;
 
     EventRegistry& registry = GetRegistry();
-    auto found = registry.find(EventKey{owned->name, TypeHash<T>()});
+    auto found = registry.find(EventKeyView{owned->name, TypeHash<T>()});
     if (found == registry.end())
         return;
-    // A copy: a handler may destroy the target while the walk runs.
-    const std::string targetId = target->GetId();
+    // Only read before the first handler runs (one may destroy the target), so no copy.
+    const std::string& targetId = target->GetId();
 
     // By position, never by reference: a nested Connect may grow the list.
     std::vector<EventTarget>& targets = found->second;
@@ -140,11 +172,11 @@ template <typename T> void EventSystem::Send(HalvernObject* target, T* event)
             Deliver(targets, i, owned.get());
             return;
         }
-        if (HalvernObject::FindById(targets[i].targetId) || sendDepth > 0)
+        if (IsAlive(targets[i], targets[i].targetId) || sendDepth > 0)
             ++i;
         else
             targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
-} // namespace Halvern
+}

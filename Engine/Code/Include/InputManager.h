@@ -49,4 +49,4 @@ private:
     InputManager();
 };
 
-} // namespace Halvern
+}

@@ -88,9 +88,10 @@ private:
     static void OnFocus(GLFWwindow* handle, int focused);
     static void OnIconify(GLFWwindow* handle, int iconified);
 
-    template <typename Action> static void Guard(Action&& action);
+    template <typename Action>
+    static void Guard(Action&& action);
 
     static std::exception_ptr pendingException;
 };
 
-} // namespace Halvern
+}

@@ -30,7 +30,7 @@ namespace
 constexpr int kKeyF11 = 300;
 constexpr int kKeyLeftShift = 340;
 constexpr int kKeyM = 77;
-} // namespace
+}
 
 Engine* Engine::GetInstance()
 {
@@ -208,4 +208,4 @@ void Engine::ReportException(const std::exception& e)
     Dialog::ShowMessage("An error occurred within Halvern", text, Dialog::kWarningOk);
 }
 
-} // namespace Halvern
+}

@@ -6,4 +6,4 @@ namespace Halvern
 // Out of line so the family's type information lives in one place.
 Event::~Event() = default;
 
-} // namespace Halvern
+}

@@ -11,15 +11,11 @@ EventSystem* EventSystem::GetInstance()
 
 EventSystem::EventSystem() : HalvernObject("EventSystem") {}
 
-EventRegistry& EventSystem::GetRegistry()
+EventRegistry EventSystem::MakeRegistry()
 {
-    static EventRegistry registry = []
-    {
-        EventRegistry table;
-        table.max_load_factor(1.0f);
-        table.rehash(100);
-        return table;
-    }();
+    EventRegistry registry;
+    registry.max_load_factor(1.0f);
+    registry.rehash(100);
     return registry;
 }
 
@@ -37,7 +33,7 @@ void EventSystem::Deliver(std::vector<EventTarget>& targets, std::size_t at, con
     for (std::size_t i = 0; at < targets.size() && i < targets[at].listeners.size();)
     {
         std::vector<EventListener>& listeners = targets[at].listeners;
-        if (HalvernObject::FindById(listeners[i].listenerId))
+        if (IsAlive(listeners[i], listeners[i].listenerId))
         {
             EventHandlerBase* handler = listeners[i].handler.get();
             DepthGuard guard;
@@ -61,4 +57,4 @@ void EventSystem::DeleteAllHandlers()
         targets.clear();
 }
 
-} // namespace Halvern
+}

@@ -41,7 +41,7 @@ glm::vec2 CursorPosition()
 {
     return glm::vec2(static_cast<float>(InputManager::cursorX), static_cast<float>(InputManager::cursorY));
 }
-} // namespace
+}
 
 InputManager* InputManager::GetInstance()
 {
@@ -135,4 +135,4 @@ void InputManager::OnScroll(Window*, double, double yOffset)
     EventSystem::Send(GetInstance(), new MouseScrollEvent("MouseScrollChanged", yOffset));
 }
 
-} // namespace Halvern
+}

@@ -12,7 +12,8 @@ namespace Halvern
 
 std::exception_ptr Window::pendingException;
 
-Window::Window(const std::string& title) : HalvernObject("Window"), title(title), screenView(1280.0f, 720.0f, 0.0f)
+Window::Window(const std::string& title)
+    : HalvernObject("Window"), title(title), screenView(1280.0f, 720.0f, 0.0f)
 {
     screenView.clearColor = glm::vec4(0.0f);
     SetSize(1280, 720);
@@ -22,7 +23,8 @@ Window::~Window() = default;
 
 // Exceptions never unwind through GLFW: the first one is kept and rethrown
 // by the window once the GLFW call has returned.
-template <typename Action> void Window::Guard(Action&& action)
+template <typename Action>
+void Window::Guard(Action&& action)
 {
     try
     {
@@ -217,109 +219,91 @@ Window* FromHandle(GLFWwindow* handle)
 {
     return static_cast<Window*>(glfwGetWindowUserPointer(handle));
 }
-} // namespace
+}
 
 void Window::OnError(int code, const char* description)
 {
-    Guard(
-        [&]
-        {
-            throw std::runtime_error("GLFW threw an error (" + std::to_string(code) +
-                                     "): " + (description ? description : ""));
-        });
+    Guard([&] {
+        throw std::runtime_error("GLFW threw an error (" + std::to_string(code) + "): " +
+                                 (description ? description : ""));
+    });
 }
 
 void Window::OnSize(GLFWwindow* handle, int w, int h)
 {
-    Guard(
-        [&]
-        {
-            // The window system has already applied this size: asking for it again
-            // would answer stale resize events with new ones, back and forth.
-            Window* window = FromHandle(handle);
-            window->ApplySize(w, h);
-            if (window->resizeCallback)
-                window->resizeCallback(window);
-        });
+    Guard([&] {
+        // The window system has already applied this size: asking for it again
+        // would answer stale resize events with new ones, back and forth.
+        Window* window = FromHandle(handle);
+        window->ApplySize(w, h);
+        if (window->resizeCallback)
+            window->resizeCallback(window);
+    });
 }
 
 void Window::OnClose(GLFWwindow* handle)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            if (window->closeCallback)
-                window->closeCallback(window);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        if (window->closeCallback)
+            window->closeCallback(window);
+    });
 }
 
 void Window::OnKey(GLFWwindow* handle, int key, int scancode, int action, int mods)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            if (window->keyCallback)
-                window->keyCallback(window, key, scancode, action, mods);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        if (window->keyCallback)
+            window->keyCallback(window, key, scancode, action, mods);
+    });
 }
 
 void Window::OnMouseButton(GLFWwindow* handle, int button, int action, int mods)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            if (window->mouseButtonCallback)
-                window->mouseButtonCallback(window, button, action, mods);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        if (window->mouseButtonCallback)
+            window->mouseButtonCallback(window, button, action, mods);
+    });
 }
 
 void Window::OnCursorPosition(GLFWwindow* handle, double x, double y)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            if (window->cursorPositionCallback)
-                window->cursorPositionCallback(window, x, y);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        if (window->cursorPositionCallback)
+            window->cursorPositionCallback(window, x, y);
+    });
 }
 
 void Window::OnScroll(GLFWwindow* handle, double x, double y)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            if (window->scrollCallback)
-                window->scrollCallback(window, x, y);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        if (window->scrollCallback)
+            window->scrollCallback(window, x, y);
+    });
 }
 
 void Window::OnFocus(GLFWwindow* handle, int isFocused)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            window->focused = isFocused != 0;
-            if (window->focusCallback)
-                window->focusCallback(window, window->focused);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        window->focused = isFocused != 0;
+        if (window->focusCallback)
+            window->focusCallback(window, window->focused);
+    });
 }
 
 void Window::OnIconify(GLFWwindow* handle, int isIconified)
 {
-    Guard(
-        [&]
-        {
-            Window* window = FromHandle(handle);
-            window->iconified = isIconified != 0;
-            if (window->iconifyCallback)
-                window->iconifyCallback(window, window->iconified);
-        });
+    Guard([&] {
+        Window* window = FromHandle(handle);
+        window->iconified = isIconified != 0;
+        if (window->iconifyCallback)
+            window->iconifyCallback(window, window->iconified);
+    });
 }
 
-} // namespace Halvern
+}

@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "EventSystem.h"
+#include "InputLog.h"
 #include "InputManager.h"
 #include "Window.h"
 #include "WindowSystem.h"
@@ -16,29 +17,6 @@ using Halvern::Testing::Xdotool;
 namespace
 {
 constexpr int kKeyA = 65;
-
-// Hears every input event the InputManager sends, as "name key/button x y" lines.
-struct InputLog : HalvernObject
-{
-    InputLog() : HalvernObject("InputLog")
-    {
-        InputManager* input = InputManager::GetInstance();
-        EventSystem::Connect<KeyboardButtonEvent>(input, this, "KeyTriggered", &InputLog::OnKey);
-        EventSystem::Connect<KeyboardButtonEvent>(input, this, "KeyReleased", &InputLog::OnKey);
-        EventSystem::Connect<MouseButtonEvent>(input, this, "MouseButtonPressed", &InputLog::OnButton);
-        EventSystem::Connect<MouseButtonEvent>(input, this, "MouseButtonReleased", &InputLog::OnButton);
-        EventSystem::Connect<MouseScrollEvent>(input, this, "MouseScrollChanged", &InputLog::OnScroll);
-    }
-    void OnKey(const KeyboardButtonEvent* e) { lines.push_back(e->name + " " + std::to_string(e->key)); }
-    void OnButton(const MouseButtonEvent* e)
-    {
-        lines.push_back(e->name + " " + std::to_string(e->button) + " " + std::to_string(int(e->position.x)) + " " +
-                        std::to_string(int(e->position.y)));
-    }
-    void OnScroll(const MouseScrollEvent* e) { lines.push_back(e->name + " " + std::to_string(e->offset)); }
-
-    std::vector<std::string> lines;
-};
 
 // A window on an X server of its own, its input wired to the InputManager.
 class RealInput : public testing::Test
@@ -67,14 +45,14 @@ protected:
 
     Testing::PrivateDisplay display;
     Window window{"Quennary"};
-    InputLog log;
+    Testing::InputLog log;
 };
 
 const KeyState& Key(int code)
 {
     return InputManager::keyStates[code];
 }
-} // namespace
+}
 
 TEST_F(RealInput, HeldKeyTriggersOnceCountsItsFramesAndReleasesOnce)
 {
@@ -140,5 +118,5 @@ TEST_F(RealInput, MouseButtonsCarryTheCursorPositionAndTheWheelItsOffset)
     ASSERT_TRUE(PollUntil([this] { return log.lines.size() >= 6; }));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"MouseButtonPressed 0 300 200", "MouseButtonPressed 1 640 360",
                                                    "MouseButtonReleased 1 640 360", "MouseButtonReleased 0 640 360",
-                                                   "MouseScrollChanged 1.000000", "MouseScrollChanged -1.000000"}));
+                                                   "MouseScrollChanged 1", "MouseScrollChanged -1"}));
 }

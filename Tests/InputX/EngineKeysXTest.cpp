@@ -93,7 +93,7 @@ std::ostream& operator<<(std::ostream& out, const Placement& p)
 {
     return out << p.w << "x" << p.h << " at (" << p.x << ", " << p.y << ")";
 }
-} // namespace
+}
 
 TEST(EngineKeysX, HeldF11TogglesTheBorderOncePerPress)
 {
@@ -177,7 +177,7 @@ struct VolumeLog : HalvernObject
 
     std::vector<std::string> seen;
 };
-} // namespace
+}
 
 TEST(EngineKeysX, ShiftMSendsTheMusicVolumeZeroToTheAudioSystemOncePerPress)
 {
