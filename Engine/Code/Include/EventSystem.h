@@ -43,6 +43,8 @@ public:
         {
             // Sends look up with the same T they were filed under, so the test always
             // passes; the exact type, by far the most common, skips the full cast.
+            if (!event)
+                return;
             if (typeid(*event) == typeid(T))
                 callable(static_cast<const T*>(event));
             else if (const T* typed = dynamic_cast<const T*>(event))
@@ -85,6 +87,9 @@ private:
     EventSystem();
 
     static EventRegistry MakeRegistry();
+    // The liveness test of a send: nothing destroyed since the entry was last seen
+    // alive means it still is; otherwise the object registry decides.
+    template <typename Entry> static bool IsAlive(Entry& entry, const std::string& id);
     static void Deliver(std::vector<EventTarget>& targets, std::size_t at, const Event* event);
 
     // Sends running one inside another; only the outermost one removes dead entries,
@@ -108,9 +113,7 @@ struct EventTarget
     std::uint64_t aliveAt = 0;
 };
 
-// The liveness test of a send: nothing destroyed since the entry was last seen
-// alive means it still is; otherwise the object registry decides.
-template <typename Entry> bool IsAlive(Entry& entry, const std::string& id)
+template <typename Entry> bool EventSystem::IsAlive(Entry& entry, const std::string& id)
 {
     const std::uint64_t now = HalvernObject::DestroyedCount();
     if (entry.aliveAt == now)
