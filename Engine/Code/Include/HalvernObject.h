@@ -33,6 +33,9 @@ public:
     bool IsListeningTo(const std::string& eventName) const;
 
     static HalvernObject* FindById(const std::string& id);
+    // Objects destroyed so far. While it has not moved, an object once found by
+    // FindById is still there, and a caller may skip the lookup.
+    static std::uint64_t DestroyedCount() { return destroyedCount; }
 
     HalvernObject* parent = nullptr;
     std::vector<std::string> listenedEvents;
@@ -46,6 +49,7 @@ private:
     static void SetIdentifierState(std::uint64_t counter, const std::string& prefix);
 
     std::string id;
+    static inline std::uint64_t destroyedCount = 0;
 
     friend struct IdentifierTestAccess;
 };

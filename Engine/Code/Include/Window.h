@@ -12,6 +12,8 @@ struct GLFWmonitor;
 namespace Halvern
 {
 
+class NamedEvent;
+
 // The game's one desktop window with its OpenGL 3.3 core context.
 class Window : public HalvernObject
 {
@@ -37,6 +39,10 @@ public:
     void SetSize(int w, int h);
     void SetDecorated(bool decorated);
     void SetTitle(const std::string& newTitle);
+
+    // "FullscreenWindow" and "DecorateWindow", sent to the window itself.
+    void OnFullscreenWindow(const NamedEvent* event);
+    void OnDecorateWindow(const NamedEvent* event);
 
     // Rethrows what a GLFW callback caught, once GLFW has returned.
     static void RethrowPending();

@@ -162,7 +162,7 @@ void Engine::HandleEngineKeys()
 
 void Engine::MuteMusic()
 {
-    // Sends ChangeVolumeEvent("bus:/Master Bus/Music", 0) to the AudioSystem once events exist.
+    EventSystem::Send(AudioSystem::GetInstance(), new ChangeVolumeEvent("bus:/Master Bus/Music", 0.0f));
 }
 
 void Engine::TearDown()
@@ -188,6 +188,7 @@ void Engine::TearDown()
     delete window;
     window = nullptr;
     systems.clear();
+    EventSystem::DeleteAllHandlers();
     Logger::GetInstance()->Flush();
 }
 

@@ -48,6 +48,7 @@ HalvernObject& HalvernObject::operator=(const HalvernObject& other)
 HalvernObject::~HalvernObject()
 {
     State().registry.erase(id);
+    ++destroyedCount;
 }
 
 bool HalvernObject::IsListeningTo(const std::string& eventName) const

@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "EventSystem.h"
 #include "Renderer.h"
 
 #include <GLFW/glfw3.h>
@@ -57,6 +58,9 @@ void Window::Init()
     Renderer::Init();
     Renderer::SetView(&screenView);
     Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    EventSystem::Connect<NamedEvent>(this, this, "FullscreenWindow", &Window::OnFullscreenWindow);
+    EventSystem::Connect<NamedEvent>(this, this, "DecorateWindow", &Window::OnDecorateWindow);
 }
 
 void Window::Create()
@@ -172,6 +176,16 @@ void Window::ApplyPlacement()
     {
         glfwSetWindowPos(handle, mx, my);
     }
+}
+
+void Window::OnFullscreenWindow(const NamedEvent*)
+{
+    SetDecorated(false);
+}
+
+void Window::OnDecorateWindow(const NamedEvent*)
+{
+    SetDecorated(true);
 }
 
 void Window::SetTitle(const std::string& newTitle)
