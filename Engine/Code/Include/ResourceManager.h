@@ -42,11 +42,11 @@ public:
     // Folder prefix of every request; empty.
     const std::string& GetRootFolder() const { return rootFolder; }
 
-    // Readable name of a class, as the type map and messages show it.
-    static std::string TypeName(const std::type_info& type);
-
 private:
     ResourceManager();
+
+    // Readable name of a class, as the type map and messages show it.
+    static std::string TypeName(const std::type_info& type);
 
     // Logs the request and returns the full path; throws on an empty path.
     std::string BeginRequest(const std::string& path);
