@@ -1,7 +1,27 @@
 #include "ResourceManager.h"
 
+#include "FilePath.h"
+#include "Logger.h"
+#include "Parser.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
 namespace Halvern
 {
+
+namespace
+{
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+} // namespace
 
 ResourceManager* ResourceManager::GetInstance()
 {
@@ -10,5 +30,125 @@ ResourceManager* ResourceManager::GetInstance()
 }
 
 ResourceManager::ResourceManager() : HalvernObject("ResourceManager") {}
+
+ResourceManager::~ResourceManager() = default;
+
+void ResourceManager::Shutdown()
+{
+    // Taken out first, so a destructor that reaches the manager finds it empty.
+    std::unordered_map<std::string, Resource*> cached;
+    cached.swap(resourcesByPath);
+    resourcesByType.clear();
+    for (auto& [path, resource] : cached)
+    {
+        delete resource;
+        resource = nullptr;
+    }
+}
+
+std::string ResourceManager::TypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+}
+
+std::string ResourceManager::BeginRequest(const std::string& path)
+{
+    if (path.empty())
+    {
+        const std::string text = "Attempted to find a resource without a path...";
+        HV_LOG(Logger::ERROR, text);
+        throw std::runtime_error(text);
+    }
+    std::string fullPath = rootFolder.empty() ? path : rootFolder + "/" + path;
+    HV_LOG(Logger::INFO, "Attempting to find resource ", Quoted(fullPath), "...");
+    return fullPath;
+}
+
+Resource* ResourceManager::Find(const std::string& fullPath) const
+{
+    const auto found = resourcesByPath.find(fullPath);
+    return found == resourcesByPath.end() ? nullptr : found->second;
+}
+
+void ResourceManager::LogHit(const std::string& fullPath)
+{
+    HV_LOG(Logger::INFO, "Found the resource ", Quoted(fullPath), " already cached!");
+}
+
+void ResourceManager::ThrowMismatch(const std::string& fullPath, const Resource& cached, const std::type_info& wanted)
+{
+    const std::string text = "The resource " + Quoted(fullPath) + " is cached as " + TypeName(typeid(cached)) +
+                             " and cannot be handed out as " + TypeName(wanted) + "!";
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
+void ResourceManager::CheckOpens(const std::string& fullPath)
+{
+    const std::string native = NativePath(fullPath);
+    // A folder opens here but not as a file elsewhere.
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(native, error);
+    if (folder || !std::ifstream(native, std::ios::in | std::ios::binary).is_open())
+    {
+        const std::string text = "Failed to open " + Quoted(fullPath) + ".";
+        HV_LOG(Logger::ERROR, text);
+        throw std::runtime_error(text);
+    }
+}
+
+void ResourceManager::Read(Resource& resource, const std::string& fullPath)
+{
+    if (resource.fields.empty() && !resource.hasPath)
+        return;
+    try
+    {
+        Parser parser(fullPath, Parser::Mode::Read);
+        Parser::Read(&resource, parser.root);
+    }
+    catch (const std::exception& e)
+    {
+        // The resource keeps what was read and its defaults for the rest.
+        HV_LOG(Logger::INFO, "Failed to parse through ", Quoted(fullPath), ", (", e.what(), ").");
+    }
+}
+
+void ResourceManager::LogCreated(const std::string& fullPath)
+{
+    HV_LOG(Logger::INFO, "Created the resource ", Quoted(fullPath), " and cached it!");
+}
+
+void ResourceManager::Insert(const std::string& path, Resource* resource, const std::type_info& type)
+{
+    if (resource == nullptr)
+        throw std::logic_error("Attempted to cache a null resource under " + Quoted(path) + ".");
+    if (&resource->path != &path)
+        resource->path = path;
+    const std::string typeName = TypeName(type);
+    resourcesByPath.emplace(path, resource);
+    resourcesByType[typeName].push_back(resource);
+
+    // Cached before Load, so a Load that fetches resources (itself included)
+    // finds it. Nested requests change both maps: nothing here holds an
+    // iterator into them across Load.
+    const std::string key = path; // `path` may be the resource's own, deleted below
+    try
+    {
+        resource->Load();
+    }
+    catch (...)
+    {
+        const auto cached = resourcesByPath.find(key);
+        if (cached != resourcesByPath.end() && cached->second == resource)
+            resourcesByPath.erase(cached);
+        std::vector<Resource*>& list = resourcesByType[typeName];
+        list.erase(std::remove(list.begin(), list.end(), resource), list.end());
+        delete resource;
+        throw;
+    }
+}
 
 } // namespace Halvern
