@@ -42,8 +42,10 @@ Engine* Engine::GetInstance()
 
 void Engine::Init()
 {
+    // Made first, so its warning hook hears what starting Steam reports.
+    SteamManager* steam = SteamManager::GetInstance();
     SteamAPI_Init(); // without a Steam client the game runs on
-    systems.push_back(SteamManager::GetInstance());
+    systems.push_back(steam);
 
     window = new Window("Quennary");
 
