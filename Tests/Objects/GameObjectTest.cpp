@@ -125,8 +125,10 @@ TEST(GameObjectReading, FailuresThrowAndLeakNothing)
         EXPECT_EQ(ThrownText([&] { object->Deserialize(ParseJson(test.json)); }), test.message) << test.json;
         // The engine's own failures are logged where they arise.
         if (test.message != "Broken cannot be read.")
+        {
             EXPECT_NE(capture.Text().find(test.message.substr(0, test.message.size() - 1)), std::string::npos)
                 << test.json;
+        }
         GameObject::DeleteTree(object);
     }
     EXPECT_TRUE(Calls().empty());
@@ -393,7 +395,8 @@ TEST(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
     EXPECT_EQ(kid->GetChildren()[0]->parent, &space);
     EXPECT_EQ(ObjectSpace::Of(kid), &space);
     space.objectManager.FlushPending();
-    EXPECT_EQ(Names(space.objectManager.GetActiveObjects()), (Strings{"Parent", "Kid", "Grandkid"}));
+    // Without transforms all are at depth 0, and a newcomer goes in front of its equals.
+    EXPECT_EQ(Names(space.objectManager.GetActiveObjects()), (Strings{"Grandkid", "Kid", "Parent"}));
 }
 
 TEST(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
@@ -424,6 +427,7 @@ TEST(GameObjectCopy, DeepCopiesWithNewIdentifiers)
     GameObject holder("Holder");
     holder.AddChild(source);
     source->Init();
+    Calls().clear();
     source->suspended = true;
     source->Destroy();
 
