@@ -1,6 +1,11 @@
 #include "ComponentFactory.h"
 
+#include "CollisionColorChange.h"
 #include "Logger.h"
+#include "PhysBounce.h"
+#include "Physics.h"
+#include "Reactive.h"
+#include "Transform.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -25,6 +30,11 @@ void ComponentFactory::Load()
 {
     // The engine's own classes; each joins here as it is built.
     // --- engine component registrations: begin ---
+    Register<Transform>();
+    Register<Physics>();
+    Register<PhysBounce>();
+    Register<CollisionColorChange>();
+    Register<Reactive>();
     // --- engine component registrations: end ---
 }
 

@@ -49,9 +49,9 @@ Transform::Transform(const glm::vec2& translation, const glm::vec2& scale, float
 }
 
 Transform::Transform(const Transform& other)
-    : Component(other), translation(other.translation), rotation(other.rotation), scale(other.scale),
-      zPos(other.zPos), localTranslation(other.localTranslation), localRotation(other.localRotation),
-      localScale(other.localScale), localZPos(other.localZPos), matrix(other.matrix), dirty(other.dirty)
+    : Component(other), translation(other.translation), rotation(other.rotation), scale(other.scale), zPos(other.zPos),
+      localTranslation(other.localTranslation), localRotation(other.localRotation), localScale(other.localScale),
+      localZPos(other.localZPos), matrix(other.matrix), dirty(other.dirty)
 {
     RegisterFields();
 }
@@ -219,48 +219,40 @@ void Transform::UpdateChildTranslations()
     if (children.empty())
         return;
     const glm::mat4 world = GetMatrix();
-    ForEachChildTransform(children,
-                          [&](Transform& child)
-                          {
-                              child.translation = TransformPoint(world, child.localTranslation);
-                              child.dirty = true;
-                              child.UpdateChildTranslations();
-                          });
+    ForEachChildTransform(children, [&](Transform& child) {
+        child.translation = TransformPoint(world, child.localTranslation);
+        child.dirty = true;
+        child.UpdateChildTranslations();
+    });
 }
 
 void Transform::UpdateChildRotations()
 {
-    ForEachChildTransform(ChildrenOf(*this),
-                          [&](Transform& child)
-                          {
-                              child.rotation = child.localRotation + rotation;
-                              child.dirty = true;
-                              child.UpdateChildRotations();
-                              child.UpdateChildTranslations();
-                          });
+    ForEachChildTransform(ChildrenOf(*this), [&](Transform& child) {
+        child.rotation = child.localRotation + rotation;
+        child.dirty = true;
+        child.UpdateChildRotations();
+        child.UpdateChildTranslations();
+    });
 }
 
 void Transform::UpdateChildScales()
 {
-    ForEachChildTransform(ChildrenOf(*this),
-                          [&](Transform& child)
-                          {
-                              child.scale = child.localScale * scale;
-                              child.dirty = true;
-                              child.UpdateChildScales();
-                              child.UpdateChildTranslations();
-                          });
+    ForEachChildTransform(ChildrenOf(*this), [&](Transform& child) {
+        child.scale = child.localScale * scale;
+        child.dirty = true;
+        child.UpdateChildScales();
+        child.UpdateChildTranslations();
+    });
 }
 
 void Transform::UpdateChildZPos()
 {
-    ForEachChildTransform(ChildrenOf(*this),
-                          [&](Transform& child)
-                          {
-                              child.zPos = child.localZPos + zPos;
-                              child.dirty = true;
-                              child.UpdateChildZPos();
-                          });
+    ForEachChildTransform(ChildrenOf(*this), [&](Transform& child) {
+        child.zPos = child.localZPos + zPos;
+        child.dirty = true;
+        child.UpdateChildZPos();
+    });
 }
 
 // Only an object directly in a space orders the space's drawing; the space
