@@ -1,6 +1,6 @@
+#include "GameObjectManager.h"
 #include "CircleCollider.h"
 #include "DataFiles.h"
-#include "GameObjectManager.h"
 #include "ObjectSpace.h"
 #include "RectCollider.h"
 #include "TestComponents.h"
@@ -103,8 +103,7 @@ TEST(GameObjectManager, SpawnsDuringStartUpJoinTheSameFlushAtTheEnd)
 {
     ObjectSpace space("Space");
     GameObject* spawner = MakeObject("Spawner", 1.0f);
-    spawner->GetComponent<Recorder>()->hook = [&space](Recorder&, const std::string& stage)
-    {
+    spawner->GetComponent<Recorder>()->hook = [&space](Recorder&, const std::string& stage) {
         if (stage == "Init")
             space.AddObject(MakeObject("Spawned", 100.0f));
     };
@@ -158,8 +157,7 @@ TEST(GameObjectManager, PassesSkipObjectsFromTheMomentTheyAreFlagged)
     space.AddObject(second);
     manager.FlushPending();
     Calls().clear();
-    first->GetComponent<Recorder>()->hook = [second](Recorder&, const std::string& stage)
-    {
+    first->GetComponent<Recorder>()->hook = [second](Recorder&, const std::string& stage) {
         if (stage == "Update")
             second->Destroy();
     };
@@ -297,8 +295,7 @@ TEST(GameObjectManager, AThrowingStartUpLeavesEachObjectInOneList)
 {
     ObjectSpace space("Space");
     GameObject* thrower = MakeObject("Thrower", 1.0f);
-    thrower->GetComponent<Recorder>()->hook = [&space](Recorder&, const std::string& stage)
-    {
+    thrower->GetComponent<Recorder>()->hook = [&space](Recorder&, const std::string& stage) {
         if (stage == "Init")
         {
             space.AddObject(MakeObject("Spawned", 0.0f));

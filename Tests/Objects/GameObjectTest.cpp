@@ -1,9 +1,9 @@
-#include "Capture.h"
+#include "GameObject.h"
 #include "Archetypes.h"
+#include "Capture.h"
 #include "CircleCollider.h"
 #include "ComponentFactory.h"
 #include "DataFiles.h"
-#include "GameObject.h"
 #include "ObjectSpace.h"
 #include "RectCollider.h"
 #include "TestComponents.h"
@@ -110,7 +110,8 @@ TEST(GameObjectReading, FailuresThrowAndLeakNothing)
     const Case cases[] = {
         {R"({"Components": {"Probe": {}, "Nope": {}}})", "Failed to create the componentPtr for \"Nope\".\n"},
         {R"({"Components": {"probe": {}}})", "Failed to create the componentPtr for \"probe\".\n"},
-        {R"({"Components": {"Probe": {"count": "x"}}})", "There was a serialized mismatch between a int and kStringType."},
+        {R"({"Components": {"Probe": {"count": "x"}}})",
+         "There was a serialized mismatch between a int and kStringType."},
         {R"({"Components": {"Broken": {}}})", "Broken cannot be read."},
         {R"({"Components": {"Probe": {}}, "Children": {"A": {"Children": {"B": {"Components": {"Nope": {}}}}}}})",
          "Failed to create the componentPtr for \"Nope\".\n"},
@@ -178,10 +179,27 @@ TEST(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
     object.DebugDraw();
     object.Shutdown();
     object.Unload();
-    EXPECT_EQ(Calls(), (Strings{"A Load", "A PostLoad", "B Load", "B PostLoad", "A Init", "A Start", "B Init",
-                                "B Start", "A Update 0.500000", "A PostUpdate 0.500000", "B Update 0.500000",
-                                "B PostUpdate 0.500000", "A FixedUpdate 0.250000", "B FixedUpdate 0.250000", "A Draw",
-                                "B Draw", "A DebugDraw", "B DebugDraw", "A Shutdown", "B Shutdown", "A Unload",
+    EXPECT_EQ(Calls(), (Strings{"A Load",
+                                "A PostLoad",
+                                "B Load",
+                                "B PostLoad",
+                                "A Init",
+                                "A Start",
+                                "B Init",
+                                "B Start",
+                                "A Update 0.500000",
+                                "A PostUpdate 0.500000",
+                                "B Update 0.500000",
+                                "B PostUpdate 0.500000",
+                                "A FixedUpdate 0.250000",
+                                "B FixedUpdate 0.250000",
+                                "A Draw",
+                                "B Draw",
+                                "A DebugDraw",
+                                "B DebugDraw",
+                                "A Shutdown",
+                                "B Shutdown",
+                                "A Unload",
                                 "B Unload"}));
 }
 
@@ -209,8 +227,7 @@ TEST(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
     GameObject* object = new GameObject("Object");
     Recorder* first = new Recorder("A");
     object->AddComponent(first);
-    first->hook = [object](Recorder&, const std::string& stage)
-    {
+    first->hook = [object](Recorder&, const std::string& stage) {
         if (stage == "Load")
             object->AddComponent(new Recorder("L"));
         else if (stage == "Init")
@@ -223,16 +240,15 @@ TEST(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
     EXPECT_EQ(Calls(), (Strings{"A Load", "A PostLoad", "L Load", "L PostLoad", "A Init", "A Start", "L Init",
                                 "L Start", "I Init", "I Start"}));
     Calls().clear();
-    first->hook = [object](Recorder&, const std::string& stage)
-    {
+    first->hook = [object](Recorder&, const std::string& stage) {
         if (stage == "Update")
             object->AddComponent(new Recorder("U"));
     };
     object->Update(1.0f);
-    EXPECT_EQ(Calls(), (Strings{"A Update 1.000000", "U Load", "U Init", "U PostLoad", "U Start",
-                                "A PostUpdate 1.000000", "L Update 1.000000", "L PostUpdate 1.000000",
-                                "I Update 1.000000", "I PostUpdate 1.000000", "U Update 1.000000",
-                                "U PostUpdate 1.000000"}));
+    EXPECT_EQ(Calls(),
+              (Strings{"A Update 1.000000", "U Load", "U Init", "U PostLoad", "U Start", "A PostUpdate 1.000000",
+                       "L Update 1.000000", "L PostUpdate 1.000000", "I Update 1.000000", "I PostUpdate 1.000000",
+                       "U Update 1.000000", "U PostUpdate 1.000000"}));
     first->hook = nullptr;
 }
 

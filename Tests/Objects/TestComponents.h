@@ -59,8 +59,8 @@ class Probe : public Component
 public:
     Probe() : Component("Probe") { RegisterFields(); }
     Probe(const Probe& other)
-        : Component(other), count(other.count), speed(other.speed), text(other.text), offset{other.offset[0],
-                                                                                           other.offset[1]}
+        : Component(other), count(other.count), speed(other.speed),
+          text(other.text), offset{other.offset[0], other.offset[1]}
     {
         RegisterFields();
     }
@@ -103,8 +103,7 @@ public:
 class CollisionListener : public HalvernObject
 {
 public:
-    CollisionListener(GameObject* object, std::vector<std::string>& log)
-        : HalvernObject(object->GetName()), log(log)
+    CollisionListener(GameObject* object, std::vector<std::string>& log) : HalvernObject(object->GetName()), log(log)
     {
         EventSystem::Connect(object, this, "Colliding", &CollisionListener::OnColliding);
     }
