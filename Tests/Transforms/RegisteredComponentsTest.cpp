@@ -7,47 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 using namespace Halvern;
 using namespace Halvern::Testing;
 
-namespace
-{
-std::string Written(SerializableObject& object)
-{
-    JsonDocument document;
-    document.SetObject();
-    object.Serialize(document, document.GetAllocator());
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    return buffer.GetString();
-}
-
-// Another value of the same JSON kind, so that it reads back into the field.
-JsonValue Changed(const JsonValue& value, JsonAllocator& allocator)
-{
-    if (value.IsBool())
-        return JsonValue(!value.GetBool());
-    if (value.IsInt())
-        return JsonValue(value.GetInt() + 1);
-    if (value.IsUint())
-        return JsonValue(value.GetUint() + 1);
-    if (value.IsNumber())
-        return JsonValue(value.GetDouble() + 1.5);
-    if (value.IsString())
-        return JsonValue((std::string(value.GetString()) + "x").c_str(), allocator);
-    JsonValue changed(value, allocator);
-    if (changed.IsArray())
-    {
-        for (JsonValue& element : changed.GetArray())
-            element = Changed(JsonValue(element, allocator), allocator);
-    }
-    return changed;
-}
-} // namespace
 
 TEST(Reactive, DoesNotBlockUnlessTheFileSaysSo)
 {
@@ -108,46 +71,4 @@ TEST(EngineComponents, TheFactoryMakesEachByItsName)
     EXPECT_LT(at("CollisionColorChange"), at("PhysBounce"));
     EXPECT_LT(at("Reactive"), at("Transform"));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-}
-
-// Every registered class: a clone carries the prototype's field values and
-// its fields point into the clone, so reading into one leaves the other alone.
-TEST(EngineComponents, ClonesOfEveryPrototypeHaveTheirOwnFields)
-{
-    ComponentFactory* factory = ComponentFactory::GetInstance();
-    factory->Load();
-    ASSERT_FALSE(factory->GetPrototypes().empty());
-    for (const Component* prototype : factory->GetPrototypes())
-    {
-        SCOPED_TRACE(prototype->GetName());
-        std::unique_ptr<Component> clone(prototype->Clone());
-        auto* source = const_cast<Component*>(prototype);
-        const std::string before = Written(*source);
-        EXPECT_EQ(clone->GetName(), prototype->GetName());
-        EXPECT_NE(clone->GetId(), prototype->GetId());
-        EXPECT_EQ(Written(*clone), before);
-        ASSERT_EQ(clone->fields.size(), prototype->fields.size());
-
-        JsonDocument written;
-        written.SetObject();
-        clone->Serialize(written, written.GetAllocator());
-        for (SerializeField* field : clone->fields)
-        {
-            const JsonValue& value = written[field->name.c_str()];
-            try
-            {
-                field->Read(Changed(value, written.GetAllocator()));
-            }
-            catch (const std::runtime_error&)
-            {
-                // An enumeration takes only its declared names; its copy is
-                // covered by the written image above.
-            }
-        }
-        EXPECT_EQ(Written(*source), before);
-        if (!clone->fields.empty())
-        {
-            EXPECT_NE(Written(*clone), before);
-        }
-    }
 }

@@ -12,11 +12,11 @@ namespace Halvern
 namespace
 {
 // The member of an object value, null when the value is no object or lacks it.
-const JsonValue* Member(const JsonValue& value, const char* key)
+const JsonValue* Member(const JsonValue& value, const std::string& key)
 {
     if (!value.IsObject())
         return nullptr;
-    const auto found = value.FindMember(key);
+    const auto found = value.FindMember(JsonValue(rapidjson::StringRef(key.c_str(), key.size())));
     return found == value.MemberEnd() ? nullptr : &found->value;
 }
 } // namespace
@@ -60,7 +60,15 @@ GameObject* Archetypes::GetArchetype(const std::string& name)
             throw std::runtime_error("bad archetype list");
         }
         if (archetypes != nullptr)
+        {
+            const JsonValue* archetype = Member(*archetypes, name);
+            if (archetype != nullptr && !archetype->IsObject())
+            {
+                HV_LOG(Logger::ERROR, "The archetype \"", name, "\" is not an object.");
+                throw std::runtime_error("bad archetype");
+            }
             Parser::Read(object, *archetypes);
+        }
     }
     catch (const std::exception&)
     {

@@ -4,6 +4,7 @@
 #include "EventSystem.h"
 #include "Logger.h"
 #include "ObjectSpace.h"
+#include "Transform.h"
 #include "UILerpManager.h"
 
 #include <cxxabi.h>
@@ -250,7 +251,9 @@ void GameObject::AddChild(GameObject* child)
         Erase(child->parentObject->children, child);
     child->parentObject = this;
     child->suspended = suspended;
-    // TODO transform: local values from world values under this object's transform
+    // Keeps the child where it is in the world.
+    if (Transform* transform = child->GetComponent<Transform>())
+        transform->RecomputeLocalValues();
     if (ObjectSpace* space = ObjectSpace::Of(this))
     {
         child->suspended = space->suspended;
@@ -265,7 +268,9 @@ void GameObject::DetachChild(GameObject* child)
         return;
     Erase(children, child);
     child->parentObject = nullptr;
-    // TODO transform: local values become world values
+    // Without a parent the local values are the world values.
+    if (Transform* transform = child->GetComponent<Transform>())
+        transform->RecomputeLocalValues();
 }
 
 void GameObject::Destroy()

@@ -1,6 +1,10 @@
 #include "GameObjectManager.h"
 
+#include "CircleCollider.h"
+#include "EventSystem.h"
 #include "ObjectSpace.h"
+#include "RectCollider.h"
+#include "Transform.h"
 
 #include <algorithm>
 
@@ -138,21 +142,59 @@ void GameObjectManager::DebugDraw()
 
 void GameObjectManager::CheckCollisions()
 {
-    // TODO colliders
+    for (std::size_t a = 0; a < activeObjects.size(); ++a)
+    {
+        GameObject* first = activeObjects[a];
+        Collider* own = first->IsDestroyed() ? nullptr : first->GetComponent<Collider>();
+        if (own == nullptr)
+            continue;
+        for (std::size_t b = a + 1; b < activeObjects.size(); ++b)
+        {
+            GameObject* second = activeObjects[b];
+            if (first->IsDestroyed())
+                break;
+            if (second->IsDestroyed())
+                continue;
+            // The first object's collider decides for the pair.
+            const Collider* other = second->GetComponent<Collider>();
+            bool hit = false;
+            if (const auto* rect = dynamic_cast<const RectCollider*>(other))
+                hit = own->CollidesWithRect(*rect);
+            else if (const auto* circle = dynamic_cast<const CircleCollider*>(other))
+                hit = own->CollidesWithCircle(*circle);
+            if (!hit)
+                continue;
+            EventSystem::Send(first, new CollisionEvent("Colliding", second));
+            EventSystem::Send(second, new CollisionEvent("Colliding", first));
+        }
+    }
 }
 
 std::vector<GameObject*> GameObjectManager::GetObjectsAtPoint(glm::vec2 point) const
 {
-    (void)point;
-    // TODO transform and colliders
-    return {};
+    std::vector<GameObject*> found;
+    for (GameObject* object : activeObjects)
+    {
+        if (object->IsDestroyed())
+            continue;
+        const Transform* transform = object->GetComponent<Transform>();
+        if (transform == nullptr)
+            continue;
+        bool inside;
+        if (const Collider* collider = object->GetComponent<Collider>())
+            inside = collider->ContainsPoint(point);
+        else
+            inside = RectCollider(transform->translation, transform->scale).ContainsPoint(point);
+        if (inside)
+            found.push_back(object);
+    }
+    return found;
 }
 
 float GameObjectManager::DepthOf(const GameObject* object)
 {
-    (void)object;
-    // TODO transform
-    return 0.0f;
+    const Transform* transform = object->GetComponent<Transform>();
+    return transform ? transform->zPos : 0.0f;
 }
 
 } // namespace Halvern
