@@ -293,7 +293,7 @@ TEST(Transform, SettingTheCurrentValueTouchesNothing)
     }
 }
 
-TEST(Transform, ZChangesInASpaceAskForARe_sort)
+TEST(Transform, ZChangesInASpaceAskForAResort)
 {
     ObjectSpace space("Space");
     GameObject* parentObject = new GameObject("Parent");
@@ -381,28 +381,40 @@ TEST(Transform, MatrixThreeLevelsDeepIsTheProductOfTheLocalMatrices)
                                             LocalMatrix({-1.0f, 0.25f}, 2.0f, {0.5f, 3.0f}, 1.0f));
 }
 
-// World values read from data become local ones at Start without moving anything.
-TEST(Transform, StartUnderAParentKeepsTheWorldValues)
+// World values read from data become local ones when the object is attached
+// and again at Start, without moving anything.
+TEST(Transform, AttachingAndStartingKeepTheWorldValues)
 {
     Objects objects;
     Transform* parent = objects.MakeTransform("Parent");
     Transform* child = objects.MakeTransform("Child");
-    parent->GetOwner()->AddChild(child->GetOwner());
     parent->SetTranslation({5.0f, 5.0f});
     parent->SetRotation(kHalfTurn / 2.0f);
     parent->SetScale({2.0f, 4.0f});
     parent->SetZPos(1.0f);
     child->Deserialize(ParseJson(R"({"translation": [3.0, 7.0], "scale": [1.0, 1.0], "rotation": 0.5, "zPos": 3.0})"));
-    child->Start();
+    parent->GetOwner()->AddChild(child->GetOwner());
+    for (const char* stage : {"attached", "started"})
+    {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(child->translation, glm::vec2(3.0f, 7.0f));
+        EXPECT_EQ(child->rotation, 0.5f);
+        EXPECT_EQ(child->scale, glm::vec2(1.0f, 1.0f));
+        EXPECT_EQ(child->zPos, 3.0f);
+        ExpectNear(child->localTranslation, {1.0f, 0.5f}, "local position");
+        EXPECT_FLOAT_EQ(child->localRotation, 0.5f - kHalfTurn / 2.0f);
+        EXPECT_EQ(child->localScale, glm::vec2(0.5f, 0.25f));
+        EXPECT_EQ(child->localZPos, 2.0f);
+        const glm::vec4 origin = child->GetMatrix() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        ExpectNear({origin.x, origin.y}, {3.0f, 7.0f}, "matrix origin");
+        EXPECT_FLOAT_EQ(origin.z, 3.0f);
+        child->Start();
+    }
+
+    // Detached, the local values are the world values again.
+    parent->GetOwner()->DetachChild(child->GetOwner());
     EXPECT_EQ(child->translation, glm::vec2(3.0f, 7.0f));
-    EXPECT_EQ(child->rotation, 0.5f);
-    ExpectNear(child->localTranslation, {1.0f, 0.5f}, "local position");
-    EXPECT_FLOAT_EQ(child->localRotation, 0.5f - kHalfTurn / 2.0f);
-    EXPECT_EQ(child->localScale, glm::vec2(0.5f, 0.25f));
-    EXPECT_EQ(child->localZPos, 2.0f);
-    const glm::vec4 origin = child->GetMatrix() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    ExpectNear({origin.x, origin.y}, {3.0f, 7.0f}, "matrix origin");
-    EXPECT_FLOAT_EQ(origin.z, 3.0f);
+    ExpectLocalEqualsWorld(*child);
 }
 
 // A Transform on its own has no children to reach and no parent to ask.
