@@ -1,16 +1,22 @@
 #pragma once
 
+#include "EnumNames.h"
 #include "Logger.h"
 
 #include <glad/gl.h>
+#include <glm/glm.hpp>
 
 namespace Halvern
 {
 
+class Mesh;
+class ShaderSource;
+class TextureSource;
 class ViewportView;
 
-// The thin drawing layer over OpenGL 3.3 core: start-up state, the current
-// view and the error check that follows every group of GL calls.
+// The thin drawing layer over OpenGL 3.3 core: start-up state, the built-in
+// meshes, the current view, mesh drawing and the error check that follows
+// every group of GL calls.
 class Renderer
 {
 public:
@@ -21,21 +27,58 @@ public:
         FILL = 2,
     };
 
-    // Loads OpenGL through GLFW's procedure lookup and sets the pipeline state.
+    // Bits of the draw flags.
+    enum DrawFlags
+    {
+        BIND_SHADER = 1,  // bind the shader before the draw and release it after
+        BIND_TEXTURE = 2, // bind the texture source's diffuse texture
+    };
+
+    // Loads OpenGL through GLFW's procedure lookup, sets the pipeline state
+    // and builds the quad, circle and line meshes.
     static void Init();
-    // Releases the shared meshes; OpenGL counts as unloaded from here on.
+    // Deletes the built-in meshes (quad, circle, line); OpenGL counts as
+    // unloaded from here on.
     static void Shutdown();
     static void Clear(GLbitfield mask);
     static void SetView(ViewportView* view);
     static void CheckGLError(const char* file, int line);
 
+    // Draws the mesh into the current view; a null texture source or shader
+    // means the default one.
+    static void DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                         ShaderSource* shader, const glm::vec4& tint, int flags);
+    // The line mesh from one point to the other at that GL line width.
+    static void DrawLine(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& tint, int flags);
+    // The line mesh's world matrix for a segment from one point to the other.
+    static glm::mat4 LineMatrix(const glm::vec3& from, const glm::vec3& to);
+    // Sets the sprite-sheet uniforms "frameSize" (1, 1) and "frameOffset"
+    // (0, 0) on the shader (null: the default shader), so a draw that is not
+    // a sprite's samples the whole texture whatever sprite sheet came before.
+    // The current program stays as it was.
+    static void ResetFrameUniforms(ShaderSource* shader = nullptr);
+
     static bool glLoaded;
     static ViewportView* currentView;
+    static Mesh* quadMesh;
+    static Mesh* circleMesh;
+    static Mesh* lineMesh;
+    // Not owned: the spaces set them from their graphics settings before they draw.
+    static TextureSource* defaultTextureSource;
+    static ShaderSource* defaultShader;
 
     // Where pending errors are read from; tests may queue their own.
     static GLenum (*getError)();
 
     static constexpr int kMaxListedErrors = 52;
+};
+
+template <>
+struct EnumNames<Renderer::RenderMode>
+{
+    static constexpr const char* typeName = "enum Halvern::Renderer::RenderMode";
+    static constexpr EnumName<Renderer::RenderMode> names[] = {
+        HV_ENUM_NAME(Renderer, LINE), HV_ENUM_NAME(Renderer, OUTLINE), HV_ENUM_NAME(Renderer, FILL)};
 };
 
 } // namespace Halvern

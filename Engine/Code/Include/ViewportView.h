@@ -23,6 +23,10 @@ public:
     void UpdateLetterbox();
     void UpdateViewMatrix();
     void Bind();
+    // Attaches a texture of the view's pixel size as the next colour target
+    // (kind 0, the only kind), making the framebuffer and its depth-stencil
+    // renderbuffer on first use. The texture stays its owner's.
+    void AttachTexture(int kind, Texture* texture);
 
     // Maps a window point into the world seen through this view.
     // Mode 1: cursor pixels (origin top-left, y down); mode 2: pixels from bottom-left.

@@ -1,9 +1,13 @@
 #include "Renderer.h"
 
 #include "Logger.h"
+#include "Mesh.h"
+#include "ShaderSource.h"
+#include "TextureSource.h"
 #include "ViewportView.h"
 
 #include <GLFW/glfw3.h>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +16,11 @@ namespace Halvern
 
 bool Renderer::glLoaded = false;
 ViewportView* Renderer::currentView = nullptr;
+Mesh* Renderer::quadMesh = nullptr;
+Mesh* Renderer::circleMesh = nullptr;
+Mesh* Renderer::lineMesh = nullptr;
+TextureSource* Renderer::defaultTextureSource = nullptr;
+ShaderSource* Renderer::defaultShader = nullptr;
 
 namespace
 {
@@ -31,6 +40,60 @@ const char* ErrorName(GLenum error)
     default: return "Unknown";
     }
 }
+
+constexpr glm::vec4 kWhite(1.0f);
+
+Vertex White(float x, float y, float u, float v)
+{
+    return Vertex{kWhite, glm::vec3(x, y, 0.0f), glm::vec2(u, v)};
+}
+
+Mesh* BuildQuad()
+{
+    return new Mesh({White(0.5f, 0.5f, 1.0f, 1.0f), White(0.5f, -0.5f, 1.0f, 0.0f), White(-0.5f, -0.5f, 0.0f, 0.0f),
+                     White(-0.5f, 0.5f, 0.0f, 1.0f)},
+                    {1, 2, 3, 3, 0, 1});
+}
+
+Mesh* BuildCircle()
+{
+    constexpr int kPoints = 30;
+    constexpr float kStep = 0.20943952f; // 2 pi / 30
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    float angle = 0.0f;
+    for (int k = 0; k < kPoints; ++k)
+    {
+        const float x = 0.5f * std::cos(angle);
+        const float y = 0.5f * std::sin(angle);
+        vertices.push_back(White(x, y, x + 0.5f, y + 0.5f));
+        angle += kStep;
+    }
+    // A fan from vertex 0.
+    for (std::uint32_t i = 1; i + 1 < kPoints; ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+    return new Mesh(vertices, indices);
+}
+
+Mesh* BuildLine()
+{
+    return new Mesh({White(-0.5f, 0.0f, 0.0f, 0.0f), White(0.5f, 0.0f, 1.0f, 0.0f)}, {});
+}
+
+// Each misconfiguration is reported once, not every frame.
+void ReportOnce(bool& reported, const char* text)
+{
+    if (reported)
+        return;
+    reported = true;
+    HV_LOG(Logger::ERROR, text);
+}
+
+void DeleteMesh(Mesh*& mesh)
+{
+    delete mesh;
+    mesh = nullptr;
+}
 } // namespace
 
 GLenum (*Renderer::getError)() = ReadGLError;
@@ -46,12 +109,25 @@ void Renderer::Init()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     HV_CHECK_GL();
+    DeleteMesh(quadMesh);
+    DeleteMesh(circleMesh);
+    DeleteMesh(lineMesh);
+    quadMesh = BuildQuad();
+    circleMesh = BuildCircle();
+    lineMesh = BuildLine();
+    HV_CHECK_GL();
 }
 
 void Renderer::Shutdown()
 {
+    // While OpenGL is still loaded, so the meshes' GL objects go with them.
+    DeleteMesh(quadMesh);
+    DeleteMesh(circleMesh);
+    DeleteMesh(lineMesh);
     glLoaded = false;
     currentView = nullptr;
+    defaultTextureSource = nullptr;
+    defaultShader = nullptr;
 }
 
 void Renderer::Clear(GLbitfield mask)
@@ -67,6 +143,87 @@ void Renderer::SetView(ViewportView* view)
     currentView = view;
     if (view)
         view->Bind();
+}
+
+void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                        ShaderSource* shader, const glm::vec4& tint, int flags)
+{
+    if (!mesh)
+    {
+        HV_LOG(Logger::WARNING, "Attempted to draw a non-existent mesh.");
+        return;
+    }
+    if (!glLoaded)
+        return;
+    if (!shader)
+        shader = defaultShader;
+    if (!textureSource)
+        textureSource = defaultTextureSource;
+    static bool noShaderReported = false;
+    static bool noTextureReported = false;
+    static bool noViewReported = false;
+    if (!shader)
+        return ReportOnce(noShaderReported, "Attempted to draw a mesh without a shader and without a default shader.");
+    if (!textureSource)
+        return ReportOnce(noTextureReported,
+                          "Attempted to draw a mesh without a texture source and without a default texture source.");
+    if (!currentView)
+        return ReportOnce(noViewReported, "Attempted to draw a mesh without a current view.");
+
+    if (flags & BIND_SHADER)
+        shader->Bind();
+    shader->SetUniform("projection", currentView->projectionMatrix);
+    shader->SetUniform("tint", tint);
+    shader->SetUniform("world", world);
+    shader->SetUniform("coordinates", currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
+    if ((flags & BIND_TEXTURE) && textureSource->diffuse)
+    {
+        glActiveTexture(GL_TEXTURE0);
+        shader->SetUniform("diffuse", 0);
+        textureSource->diffuse->Bind();
+    }
+    mesh->Draw(mode);
+    if (flags & BIND_SHADER)
+        glUseProgram(0);
+    HV_CHECK_GL();
+}
+
+glm::mat4 Renderer::LineMatrix(const glm::vec3& from, const glm::vec3& to)
+{
+    // Maps the line mesh's ends (-0.5, 0, 0) and (0.5, 0, 0) onto the two points.
+    const glm::mat4 a(glm::vec4(-0.5f, 0.0f, 0.0f, 1.0f), glm::vec4(0.5f, 0.0f, 0.0f, 1.0f),
+                      glm::vec4(0.0f, 1.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 1.0f, 0.0f));
+    const glm::mat4 b(glm::vec4(from, 1.0f), glm::vec4(to, 1.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                      glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    return b * glm::inverse(a);
+}
+
+void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& tint, int flags)
+{
+    if (!glLoaded)
+        return;
+    ResetFrameUniforms();
+    glLineWidth(width);
+    DrawMesh(lineMesh, LINE, LineMatrix(from, to), defaultTextureSource, defaultShader, tint, flags);
+    glLineWidth(1.0f);
+    HV_CHECK_GL();
+}
+
+void Renderer::ResetFrameUniforms(ShaderSource* shader)
+{
+    if (!shader)
+        shader = defaultShader;
+    if (!glLoaded || !shader || !shader->program)
+        return;
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (static_cast<GLuint>(current) != shader->program)
+        glUseProgram(shader->program);
+    shader->SetUniform("frameSize", glm::vec2(1.0f, 1.0f));
+    shader->SetUniform("frameOffset", glm::vec2(0.0f, 0.0f));
+    if (static_cast<GLuint>(current) != shader->program)
+        glUseProgram(static_cast<GLuint>(current));
+    HV_CHECK_GL();
 }
 
 void Renderer::CheckGLError(const char* file, int line)

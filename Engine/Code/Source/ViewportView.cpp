@@ -1,11 +1,14 @@
 #include "ViewportView.h"
 
 #include "Engine.h"
+#include "Logger.h"
 #include "Renderer.h"
+#include "Texture.h"
 #include "Window.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
 
 namespace Halvern
 {
@@ -44,6 +47,11 @@ void ViewportView::Resize(float newWidth, float newHeight)
     UpdateLetterbox();
     if (Renderer::glLoaded)
     {
+        const int newPixelWidth = static_cast<int>(std::lround(width));
+        const int newPixelHeight = static_cast<int>(std::lround(height));
+        // Same GL names, new storage: they stay attached.
+        for (Texture* texture : attachedTextures)
+            texture->Resize(newPixelWidth, newPixelHeight);
         StorePixelSize();
         if (renderbuffer)
         {
@@ -101,6 +109,54 @@ void ViewportView::Bind()
     glScissor(static_cast<GLint>(scissorMin.x), static_cast<GLint>(scissorMin.y),
               static_cast<GLsizei>(scissorMax.x - scissorMin.x), static_cast<GLsizei>(scissorMax.y - scissorMin.y));
     HV_CHECK_GL();
+}
+
+void ViewportView::AttachTexture(int kind, Texture* texture)
+{
+    if (!texture)
+    {
+        const std::string text = "Attempted to attach a null texture to a framebuffer.";
+        HV_LOG(Logger::ERROR, text);
+        throw std::logic_error(text);
+    }
+    // Checked before any GL object is made or bound, so a refused texture changes nothing.
+    if (texture->width != pixelWidth || texture->height != pixelHeight)
+    {
+        const std::string text = "Attempted to attach a texture to this framebuffer that didn't match the dimensions "
+                                 "of the renderbuffers'";
+        HV_LOG(Logger::ERROR, text);
+        throw std::runtime_error(text);
+    }
+    if (kind != 0)
+    {
+        HV_LOG(Logger::WARNING, "Attempted to attach a texture of the unknown kind ", kind, " to a framebuffer.");
+        return;
+    }
+    if (Renderer::glLoaded)
+    {
+        if (!texture->glTexture)
+            texture->Upload();
+        if (!framebuffer)
+        {
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+        }
+        else
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        }
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachmentCount, GL_TEXTURE_2D,
+                               texture->glTexture, 0);
+        ++attachmentCount;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        HV_CHECK_GL();
+    }
+    attachedTextures.push_back(texture);
 }
 
 glm::mat4 ViewportView::WindowLetterboxMatrix() const

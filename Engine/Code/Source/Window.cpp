@@ -89,6 +89,9 @@ void Window::Create()
     glfwSetWindowIconifyCallback(handle, OnIconify);
     glfwSetInputMode(handle, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     glfwMakeContextCurrent(handle);
+    // The screen view needs the framebuffer's size from the start, whether or
+    // not a size change follows.
+    ApplySize(width, height);
 
     if (!decorated)
     {

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "EnumNames.h"
+#include "Renderer.h"
+#include "Resource.h"
+
+#include <string>
+#include <vector>
+
+namespace Halvern
+{
+
+// One image in CPU memory and as an OpenGL 2D texture. Without OpenGL only
+// the pixels, size and modes are kept.
+class Texture : public Resource
+{
+public:
+    enum FilterMode
+    {
+        NONE = 0,
+        BILINEAR = 1,
+        TRILINEAR = 2,
+    };
+
+    enum WrapMode
+    {
+        CLAMP = 0,
+        REPEAT = 1,
+    };
+
+    // A render target: 1920 x 1080, 3 channels, nearest filtering, no pixels.
+    Texture();
+    // An image file (or glyph): nothing decoded yet, bilinear filtering.
+    explicit Texture(const std::string& path);
+    ~Texture() override;
+
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Decodes the image at the resource path and uploads it.
+    void Load() override;
+    void Bind() override;
+
+    // Decodes an image with its own channel count, first row at the bottom.
+    // Throws "Failed to load the texture: "<path>"!" when it cannot.
+    void LoadPixels(const std::string& imagePath);
+    // (Re)creates the GL texture from the pixels, or storage only when there
+    // are none. Throws on a channel count other than 1, 3 or 4, GL or not.
+    void Upload();
+    GLenum GetGLFormat() const;
+    void SetFilter(FilterMode mode);
+    void SetWrap(WrapMode mode);
+    // Drops the pixels and gives the texture new storage of that size (render
+    // targets follow their view's size this way).
+    void Resize(int newWidth, int newHeight);
+
+    unsigned glTexture = 0;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<unsigned char> pixels;
+    FilterMode filter = BILINEAR;
+    WrapMode wrap = CLAMP;
+
+private:
+    void DeleteGL();
+};
+
+template <>
+struct EnumNames<Texture::FilterMode>
+{
+    static constexpr const char* typeName = "enum Halvern::Texture::FilterMode";
+    static constexpr EnumName<Texture::FilterMode> names[] = {
+        HV_ENUM_NAME(Texture, NONE), HV_ENUM_NAME(Texture, BILINEAR), HV_ENUM_NAME(Texture, TRILINEAR)};
+};
+
+template <>
+struct EnumNames<Texture::WrapMode>
+{
+    static constexpr const char* typeName = "enum Halvern::Texture::WrapMode";
+    static constexpr EnumName<Texture::WrapMode> names[] = {HV_ENUM_NAME(Texture, CLAMP),
+                                                            HV_ENUM_NAME(Texture, REPEAT)};
+};
+
+} // namespace Halvern

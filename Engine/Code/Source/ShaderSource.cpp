@@ -1,0 +1,266 @@
+#include "ShaderSource.h"
+
+#include "FilePath.h"
+#include "Logger.h"
+#include "Renderer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <glm/gtc/type_ptr.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace Halvern
+{
+
+namespace
+{
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+[[noreturn]] void Fail(const std::string& logged, const std::string& thrown)
+{
+    HV_LOG(Logger::ERROR, logged);
+    throw std::runtime_error(thrown);
+}
+
+GLenum GLStage(ShaderSource::Stage stage)
+{
+    switch (stage)
+    {
+    case ShaderSource::VERTEX: return GL_VERTEX_SHADER;
+    case ShaderSource::FRAGMENT: return GL_FRAGMENT_SHADER;
+    default: return 0;
+    }
+}
+
+bool ReadText(const std::string& path, std::string& text)
+{
+    std::ifstream file(NativePath(path), std::ios::in | std::ios::binary);
+    if (!file.is_open())
+        return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad())
+        return false;
+    text = contents.str();
+    return true;
+}
+
+// "[ERROR]: " and the GL log, straight to the console after what the Logger holds.
+void PrintConsoleError(const char* log)
+{
+    Logger* logger = Logger::GetInstance();
+    logger->Flush();
+    std::fprintf(logger->console, "[ERROR]: %s\n", log);
+    std::fflush(logger->console);
+}
+
+// The shaders made so far by one Load, deleted however it ends.
+struct ShaderList
+{
+    std::vector<GLuint> ids;
+    ~ShaderList()
+    {
+        if (!Renderer::glLoaded)
+            return;
+        for (GLuint id : ids)
+            glDeleteShader(id);
+    }
+};
+} // namespace
+
+ShaderSource::ShaderSource(const std::string& path) : Resource(path) {}
+
+ShaderSource::~ShaderSource()
+{
+    DeleteProgram();
+    stages.clear();
+}
+
+void ShaderSource::DeleteProgram()
+{
+    if (program && Renderer::glLoaded)
+    {
+        glDeleteProgram(program);
+        HV_CHECK_GL();
+    }
+    program = 0;
+}
+
+void ShaderSource::Deserialize(const JsonValue& value)
+{
+    if (!value.IsObject())
+    {
+        HV_LOG(Logger::ERROR, "The shader source ", Quoted(path), " does not hold an object of shader stages!");
+        return;
+    }
+    for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
+    {
+        const std::string_view key(member->name.GetString(), member->name.GetStringLength());
+        const int position = EnumPositionOf<Stage>(key);
+        if (position >= 0 && member->value.IsString())
+            stages[EnumNames<Stage>::names[position].value] =
+                std::string(member->value.GetString(), member->value.GetStringLength());
+        else
+            HV_LOG(Logger::WARNING, "Failed to add the shader stage: \"", key, "\"!");
+    }
+}
+
+void ShaderSource::Serialize(JsonValue& target, JsonAllocator& allocator)
+{
+    if (!target.IsObject())
+        target.SetObject();
+    // In stage order, so the text does not depend on the map's.
+    for (const EnumName<Stage>& entry : EnumNames<Stage>::names)
+    {
+        const auto found = stages.find(entry.value);
+        if (found == stages.end())
+            continue;
+        const std::string& stagePath = found->second;
+        target.AddMember(rapidjson::StringRef(entry.name),
+                         JsonValue(rapidjson::StringRef(stagePath.c_str(), stagePath.size())), allocator);
+    }
+}
+
+void ShaderSource::Load()
+{
+    DeleteProgram();
+    sources.clear();
+    if (stages.size() < 2)
+        Fail("Attempted to load a shader with missing important shader stages.",
+             "Attempted to load a shader with missing important shader stages.");
+
+    ShaderList shaders;
+    for (const auto& [stage, stagePath] : stages)
+    {
+        HV_LOG(Logger::INFO, "Attempting to compile : ", Quoted(stagePath));
+        const GLenum type = GLStage(stage);
+        if (type == 0)
+            Fail("Failed to find the shader type for " + Quoted(stagePath) + ".", "Invalid shader type");
+        std::string text;
+        if (!ReadText(stagePath, text))
+            Fail("Failed to read the source file for: " + Quoted(stagePath) + ".",
+                 "Failed to read the source file for: " + stagePath);
+        sources[stage] = text;
+        if (!Renderer::glLoaded)
+            continue;
+
+        const GLuint shader = glCreateShader(type);
+        shaders.ids.push_back(shader);
+        const char* sourceText = text.c_str();
+        glShaderSource(shader, 1, &sourceText, nullptr);
+        glCompileShader(shader);
+        HV_CHECK_GL();
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled == GL_FALSE)
+        {
+            char log[512] = {};
+            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+            PrintConsoleError(log);
+            Fail("Failed to compile the shader (" + stagePath + "): " + Quoted(log), "Failed to compile shader");
+        }
+        HV_CHECK_GL();
+    }
+    if (!Renderer::glLoaded)
+        return;
+
+    const GLuint linked = glCreateProgram();
+    for (GLuint shader : shaders.ids)
+        glAttachShader(linked, shader);
+    glLinkProgram(linked);
+    HV_CHECK_GL();
+    GLint status = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &status);
+    if (status == GL_FALSE)
+    {
+        char log[512] = {};
+        glGetProgramInfoLog(linked, sizeof log, nullptr, log);
+        glDeleteProgram(linked);
+        PrintConsoleError(log);
+        Fail("Failed to link the program: " + Quoted(log), "Failed to link shader");
+    }
+    program = linked;
+    HV_CHECK_GL();
+    // Detached so the shader objects go now rather than with the program.
+    for (GLuint shader : shaders.ids)
+        glDetachShader(program, shader);
+    HV_LOG(Logger::INFO, "Finished compiling and linking the program.");
+    HV_CHECK_GL();
+}
+
+void ShaderSource::Bind()
+{
+    if (!Renderer::glLoaded)
+        return;
+    glUseProgram(program);
+    HV_CHECK_GL();
+}
+
+int ShaderSource::Location(const char* uniform) const
+{
+    if (!Renderer::glLoaded || !program)
+        return -1;
+    return glGetUniformLocation(program, uniform);
+}
+
+void ShaderSource::SetUniform(const char* uniform, float value)
+{
+    const int location = Location(uniform);
+    if (location < 0)
+        return;
+    glUniform1f(location, value);
+    HV_CHECK_GL();
+}
+
+void ShaderSource::SetUniform(const char* uniform, int value)
+{
+    const int location = Location(uniform);
+    if (location < 0)
+        return;
+    glUniform1i(location, value);
+    HV_CHECK_GL();
+}
+
+void ShaderSource::SetUniform(const char* uniform, const glm::vec2& value)
+{
+    const int location = Location(uniform);
+    if (location < 0)
+        return;
+    glUniform2fv(location, 1, glm::value_ptr(value));
+    HV_CHECK_GL();
+}
+
+void ShaderSource::SetUniform(const char* uniform, const glm::vec3& value)
+{
+    const int location = Location(uniform);
+    if (location < 0)
+        return;
+    glUniform3fv(location, 1, glm::value_ptr(value));
+    HV_CHECK_GL();
+}
+
+void ShaderSource::SetUniform(const char* uniform, const glm::vec4& value)
+{
+    const int location = Location(uniform);
+    if (location < 0)
+        return;
+    glUniform4fv(location, 1, glm::value_ptr(value));
+    HV_CHECK_GL();
+}
+
+void ShaderSource::SetUniform(const char* uniform, const glm::mat4& value)
+{
+    const int location = Location(uniform);
+    if (location < 0)
+        return;
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    HV_CHECK_GL();
+}
+
+} // namespace Halvern

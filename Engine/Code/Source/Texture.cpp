@@ -1,0 +1,172 @@
+#include "Texture.h"
+
+#include "FilePath.h"
+#include "Logger.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stb/stb_image.h>
+#include <stdexcept>
+
+namespace Halvern
+{
+
+namespace
+{
+GLint MinFilter(Texture::FilterMode mode)
+{
+    switch (mode)
+    {
+    case Texture::BILINEAR: return GL_LINEAR;
+    case Texture::TRILINEAR: return GL_LINEAR_MIPMAP_NEAREST;
+    default: return GL_NEAREST;
+    }
+}
+
+GLint MagFilter(Texture::FilterMode mode)
+{
+    return mode == Texture::NONE ? GL_NEAREST : GL_LINEAR;
+}
+
+GLint WrapParameter(Texture::WrapMode mode)
+{
+    return mode == Texture::REPEAT ? GL_REPEAT : GL_CLAMP_TO_BORDER;
+}
+} // namespace
+
+Texture::Texture() : width(1920), height(1080), channels(3), filter(NONE), wrap(CLAMP) {}
+
+Texture::Texture(const std::string& path) : Resource(path) {}
+
+Texture::~Texture()
+{
+    DeleteGL();
+}
+
+void Texture::DeleteGL()
+{
+    if (glTexture && Renderer::glLoaded)
+    {
+        glDeleteTextures(1, &glTexture);
+        HV_CHECK_GL();
+    }
+    glTexture = 0;
+}
+
+void Texture::Load()
+{
+    LoadPixels(path);
+    Upload();
+}
+
+void Texture::Bind()
+{
+    if (!Renderer::glLoaded)
+        return;
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    HV_CHECK_GL();
+}
+
+void Texture::LoadPixels(const std::string& imagePath)
+{
+    stbi_set_flip_vertically_on_load(1);
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> decoded(nullptr, stbi_image_free);
+    if (std::FILE* file = std::fopen(NativePath(imagePath).c_str(), "rb"))
+    {
+        decoded.reset(stbi_load_from_file(file, &w, &h, &n, 0));
+        std::fclose(file);
+    }
+    if (!decoded)
+    {
+        const std::string text = "Failed to load the texture: \"" + imagePath + "\"!";
+        HV_LOG(Logger::ERROR, text);
+        throw std::runtime_error(text);
+    }
+    width = w;
+    height = h;
+    channels = n;
+    pixels.assign(decoded.get(), decoded.get() + static_cast<std::size_t>(w) * h * n);
+    HV_LOG(Logger::INFO, "Created texture: (file dir : ", imagePath, ")");
+}
+
+GLenum Texture::GetGLFormat() const
+{
+    switch (channels)
+    {
+    case 1: return GL_RED;
+    case 3: return GL_RGB;
+    case 4: return GL_RGBA;
+    default:
+        HV_LOG(Logger::ERROR, "Failed to find the texture's type for \"", path, "\"!");
+        throw std::runtime_error("[ERROR]: Texture failed to texture's type");
+    }
+}
+
+void Texture::Upload()
+{
+    // Checked before any GL object exists, so a bad image leaves none behind.
+    const GLenum format = GetGLFormat();
+    if (!Renderer::glLoaded)
+        return;
+    DeleteGL();
+    glGenTextures(1, &glTexture);
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    HV_CHECK_GL();
+    // Rows are packed: widths whose rows are not a multiple of four bytes come out straight.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels.empty() ? nullptr : pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    HV_CHECK_GL();
+    SetFilter(filter);
+    SetWrap(wrap);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    HV_CHECK_GL();
+}
+
+void Texture::SetFilter(FilterMode mode)
+{
+    filter = mode;
+    if (!Renderer::glLoaded || !glTexture)
+        return;
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(mode));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, MagFilter(mode));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    HV_CHECK_GL();
+}
+
+void Texture::SetWrap(WrapMode mode)
+{
+    wrap = mode;
+    if (!Renderer::glLoaded || !glTexture)
+        return;
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapParameter(mode));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapParameter(mode));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    HV_CHECK_GL();
+}
+
+void Texture::Resize(int newWidth, int newHeight)
+{
+    pixels.clear();
+    width = newWidth;
+    height = newHeight;
+    if (!Renderer::glLoaded)
+        return;
+    if (!glTexture)
+    {
+        Upload();
+        return;
+    }
+    const GLenum format = GetGLFormat();
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    HV_CHECK_GL();
+}
+
+} // namespace Halvern

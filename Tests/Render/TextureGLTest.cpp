@@ -1,0 +1,128 @@
+#include "Capture.h"
+#include "DataFiles.h"
+#include "RenderGL.h"
+
+using namespace Halvern;
+using namespace Halvern::Testing;
+
+namespace
+{
+GLint TextureParameter(const Texture& texture, GLenum name)
+{
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, texture.glTexture);
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return value;
+}
+
+// The colour a texel shows through the default shader: red alone for one channel.
+glm::u8vec4 Texel(const Texture& texture, int x, int y)
+{
+    const unsigned char* p = &texture.pixels[(static_cast<std::size_t>(y) * texture.width + x) * texture.channels];
+    switch (texture.channels)
+    {
+    case 1: return glm::u8vec4(p[0], 0, 0, 255);
+    case 3: return glm::u8vec4(p[0], p[1], p[2], 255);
+    default: return glm::u8vec4(p[0], p[1], p[2], p[3]);
+    }
+}
+} // namespace
+
+TEST_F(RenderGL, ImagesOfEveryChannelCountAndOddWidthComeOutStraight)
+{
+    // Rows of 3 and 9 bytes are not a multiple of four: only packed uploads keep them apart.
+    for (const char* file : {"Rgb3x2.png", "Grey.png", "Checker.png"})
+    {
+        Texture texture(kRenderFixtures + file);
+        texture.Load();
+        ASSERT_NE(texture.glTexture, 0u) << file;
+        texture.SetFilter(Texture::NONE);
+        TextureSource source(&texture);
+
+        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Draw(Renderer::quadMesh, Renderer::FILL,
+             PixelRect(10, 10, static_cast<float>(texture.width), static_cast<float>(texture.height)), &source);
+        const Image& read = Read();
+        for (int y = 0; y < texture.height; ++y)
+            for (int x = 0; x < texture.width; ++x)
+                EXPECT_TRUE(PixelIs(read, 10 + x, 10 + y, Texel(texture, x, y))) << file << " texel " << x << ", " << y;
+        EXPECT_EQ(read.CountLit(), texture.width * texture.height) << file;
+    }
+}
+
+TEST_F(RenderGL, SourceModesReachOpenGLByName)
+{
+    const struct
+    {
+        const char* file;
+        GLint minFilter, magFilter, wrap;
+    } cases[] = {
+        {"Checker.hvt", GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_BORDER},
+        {"Bilinear.hvt", GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_BORDER},
+        {"Checker.png.meta", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT},
+    };
+    LogCapture capture(1);
+    for (const auto& c : cases)
+    {
+        TextureSource* source = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + c.file);
+        for (Texture* texture : {source->diffuse, source->specular, source->normal})
+        {
+            if (!texture)
+                continue;
+            ASSERT_NE(texture->glTexture, 0u) << c.file;
+            EXPECT_EQ(TextureParameter(*texture, GL_TEXTURE_MIN_FILTER), c.minFilter) << c.file;
+            EXPECT_EQ(TextureParameter(*texture, GL_TEXTURE_MAG_FILTER), c.magFilter) << c.file;
+            EXPECT_EQ(TextureParameter(*texture, GL_TEXTURE_WRAP_S), c.wrap) << c.file;
+            EXPECT_EQ(TextureParameter(*texture, GL_TEXTURE_WRAP_T), c.wrap) << c.file;
+        }
+    }
+    EXPECT_EQ(capture.Text().find("OpenGL has the following errors"), std::string::npos) << capture.Text();
+}
+
+TEST_F(RenderGL, ClampShowsTheTransparentBorderAndRepeatTheImage)
+{
+    Texture texture(kRenderFixtures + "Checker.png");
+    texture.Load();
+    texture.SetFilter(Texture::NONE);
+    TextureSource source(&texture);
+    const glm::mat4 whole = PixelRect(0, 0, 64, 64);
+
+    // Shifted by a whole image to the right, every sample falls outside it.
+    shader->Bind();
+    shader->SetUniform("frameOffset", glm::vec2(1.0f, 0.0f));
+    Draw(Renderer::quadMesh, Renderer::FILL, whole, &source);
+    EXPECT_EQ(Read().CountLit(), 0) << "transparent black border";
+
+    texture.SetWrap(Texture::REPEAT);
+    shader->Bind();
+    shader->SetUniform("frameOffset", glm::vec2(1.0f, 0.0f));
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, whole, &source);
+    Read();
+    EXPECT_TRUE(PixelIs(image, 16, 48, glm::u8vec4(255, 0, 0, 255))) << "top-left cell";
+    EXPECT_TRUE(PixelIs(image, 48, 16, kWhite)) << "bottom-right cell";
+}
+
+TEST_F(RenderGL, AnImageWithoutAFormatLeavesNoTexture)
+{
+    Texture texture(kRenderFixtures + "GreyAlpha.png");
+    EXPECT_EQ(ThrownText([&] { texture.Load(); }), "[ERROR]: Texture failed to texture's type");
+    EXPECT_EQ(texture.glTexture, 0u);
+}
+
+TEST_F(RenderGL, RenderTargetStorageFollowsItsSize)
+{
+    Texture texture;
+    texture.Upload();
+    ASSERT_NE(texture.glTexture, 0u);
+    glBindTexture(GL_TEXTURE_2D, texture.glTexture);
+    GLint width = 0, height = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    EXPECT_EQ(format, GL_RGB);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

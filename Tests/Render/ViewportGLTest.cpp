@@ -1,0 +1,131 @@
+#include "Capture.h"
+#include "DataFiles.h"
+#include "RenderGL.h"
+
+using namespace Halvern;
+using namespace Halvern::Testing;
+
+namespace
+{
+GLint Attached(GLenum attachment, GLenum parameter)
+{
+    GLint value = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, parameter, &value);
+    return value;
+}
+
+glm::ivec2 TextureSize(const Texture& texture)
+{
+    glm::ivec2 size(-1);
+    glBindTexture(GL_TEXTURE_2D, texture.glTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.x);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.y);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return size;
+}
+
+void PixelBase(ViewportView& view)
+{
+    glm::mat4 scale(1.0f);
+    scale[0][0] = view.width / 2.0f;
+    scale[1][1] = view.height / 2.0f;
+    view.baseMatrix = glm::inverse(scale);
+}
+} // namespace
+
+TEST_F(RenderGL, AttachTextureMakesAFramebufferWithDepthAndStencil)
+{
+    ViewportView view(48.0f, 24.0f, 2.0f);
+    Texture first, second;
+    for (Texture* texture : {&first, &second})
+    {
+        texture->width = 48;
+        texture->height = 24;
+    }
+    view.AttachTexture(0, &first);
+    view.AttachTexture(0, &second);
+    ASSERT_NE(view.framebuffer, 0u);
+    ASSERT_NE(view.renderbuffer, 0u);
+    EXPECT_EQ(view.attachmentCount, 2u);
+    EXPECT_EQ(view.attachedTextures, (std::vector<Texture*>{&first, &second}));
+    EXPECT_NE(first.glTexture, 0u) << "made when it had none";
+
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0) << "unbound again";
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+    EXPECT_EQ(Attached(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+              static_cast<GLint>(first.glTexture));
+    EXPECT_EQ(Attached(GL_COLOR_ATTACHMENT1, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+              static_cast<GLint>(second.glTexture));
+    EXPECT_EQ(Attached(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+              static_cast<GLint>(view.renderbuffer));
+    EXPECT_EQ(Attached(GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+              static_cast<GLint>(view.renderbuffer));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(RenderGL, AttachTextureRefusesAnotherSize)
+{
+    ViewportView view(64.0f, 64.0f, 1.0f);
+    Texture texture;
+    texture.width = 32;
+    texture.height = 64;
+    LogCapture capture(1);
+    const std::string text =
+        "Attempted to attach a texture to this framebuffer that didn't match the dimensions of the renderbuffers'";
+    EXPECT_EQ(ThrownText([&] { view.AttachTexture(0, &texture); }), text);
+    EXPECT_NE(capture.Text().find("): " + text), std::string::npos);
+    EXPECT_EQ(view.framebuffer, 0u) << "nothing made for a refused texture";
+    EXPECT_TRUE(view.attachedTextures.empty());
+    EXPECT_EQ(texture.glTexture, 0u);
+}
+
+TEST_F(RenderGL, ResizeRecreatesAttachedTexturesAndKeepsThemAttached)
+{
+    targetTexture->pixels.assign(64 * 64 * 3, 7);
+    const GLuint name = targetTexture->glTexture;
+    target->Resize(32.4f, 16.0f);
+    EXPECT_EQ(target->pixelWidth, 32);
+    EXPECT_EQ(target->pixelHeight, 16);
+    EXPECT_EQ(targetTexture->width, 32);
+    EXPECT_EQ(targetTexture->height, 16);
+    EXPECT_TRUE(targetTexture->pixels.empty());
+    EXPECT_EQ(targetTexture->glTexture, name);
+    EXPECT_EQ(TextureSize(*targetTexture), glm::ivec2(32, 16));
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    EXPECT_EQ(Attached(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME), static_cast<GLint>(name));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLint depthWidth = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, target->renderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &depthWidth);
+    EXPECT_EQ(depthWidth, 32);
+
+    // Drawing fills exactly the new size.
+    target->Resize(32.0f, 16.0f);
+    PixelBase(*target);
+    Renderer::SetView(target.get());
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(0, 0, 32, 16));
+    EXPECT_EQ(Read().CountLit(), 32 * 16);
+}
+
+TEST_F(RenderGL, ViewsWithoutOpenGLMakeNoGLObjects)
+{
+    // Views outlive the window's Shutdown: destroying them then touches nothing.
+    auto view = std::make_unique<ViewportView>(64.0f, 64.0f, 1.0f);
+    Texture texture;
+    texture.width = 64;
+    texture.height = 64;
+    view->AttachTexture(0, &texture);
+    const GLuint framebuffer = view->framebuffer;
+    target.reset();
+    window.Shutdown();
+    EXPECT_FALSE(Renderer::glLoaded);
+    view->Resize(128.0f, 128.0f);
+    EXPECT_EQ(texture.width, 64) << "attached textures keep their size without OpenGL";
+    view.reset();
+    EXPECT_NE(framebuffer, 0u);
+}
