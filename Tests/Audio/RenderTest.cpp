@@ -54,10 +54,7 @@ TEST_F(Render, ToneSoundsAtItsPitchAndAtTwiceThatTwelveStepsUp)
     ASSERT_LT(first, heard.mono.size());
     // The first tone's middle, then the second tone's, found after the silence between them.
     EXPECT_NEAR(ToneFrequency(heard, first + 2205, 8820), 440.0, 4.0);
-    std::size_t gap = first + 17640;
-    while (gap < heard.mono.size() && Rms(heard, gap, 441) > 0.05)
-        ++gap;
-    std::size_t second = FirstAbove(Samples{heard.rate, {heard.mono.begin() + gap, heard.mono.end()}}, 0.1f) + gap;
+    std::size_t second = NextToneStart(heard, first + 17640);
     ASSERT_LT(second + 6615, heard.mono.size());
     EXPECT_NEAR(ToneFrequency(heard, second + 1323, 4410), 880.35, 8.0);
 }

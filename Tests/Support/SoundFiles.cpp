@@ -89,6 +89,18 @@ double Rms(const Samples& samples, std::size_t from, std::size_t count)
     return std::sqrt(sum / static_cast<double>(end - from));
 }
 
+std::size_t NextToneStart(const Samples& samples, std::size_t from, float threshold)
+{
+    const std::size_t window = static_cast<std::size_t>(samples.rate / 100);
+    std::size_t gap = from;
+    while (gap < samples.mono.size() && Rms(samples, gap, window) > 0.05)
+        ++gap;
+    for (std::size_t i = gap; i < samples.mono.size(); ++i)
+        if (std::fabs(samples.mono[i]) > threshold)
+            return i;
+    return samples.mono.size();
+}
+
 std::string MakeTempFolder()
 {
     std::string pattern = "/tmp/halvern-test-XXXXXX";

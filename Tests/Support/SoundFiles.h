@@ -36,6 +36,10 @@ double ToneFrequency(const Samples& samples, std::size_t from, std::size_t count
 // Root mean square over [from, from + count) samples.
 double Rms(const Samples& samples, std::size_t from, std::size_t count);
 
+// Where the next tone begins: the first sample above the threshold once the sound playing at `from` has gone
+// quiet (10 ms windows below an RMS of 0.05); the size when there is none.
+std::size_t NextToneStart(const Samples& samples, std::size_t from, float threshold = 0.1f);
+
 // A fresh empty folder under the system's temporary folder.
 std::string MakeTempFolder();
 

@@ -5,6 +5,7 @@
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
+#include "SoundPlayer.h"
 #include "Transform.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ void ComponentFactory::Load()
     Register<Physics>();
     Register<PhysBounce>();
     Register<CollisionColorChange>();
+    Register<SoundPlayer>();
     Register<Reactive>();
     // --- engine component registrations: end ---
 }
