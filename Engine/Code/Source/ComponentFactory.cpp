@@ -5,6 +5,7 @@
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
+#include "Sprite.h"
 #include "Transform.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void ComponentFactory::Load()
 {
     // The engine's own classes; each joins here as it is built.
     // --- engine component registrations: begin ---
+    Register<Sprite>();
     Register<Transform>();
     Register<Physics>();
     Register<PhysBounce>();
