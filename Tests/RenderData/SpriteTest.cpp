@@ -367,3 +367,34 @@ TEST_F(SpriteTest, EditorTakesADroppedTextureSourcePath)
     EXPECT_EQ(sprite.textureDir, path);
     EXPECT_EQ(sprite.textureSource, ResourceManager::GetInstance()->Get<TextureSource>(path));
 }
+
+// The splash screen's pictures are sprites whose keys all read and whose paths all resolve.
+TEST_F(SpriteTest, TheSplashScreenPicturesReadWhole)
+{
+    ComponentFactory::GetInstance()->Load();
+    JsonDocument document;
+    document.Parse<rapidjson::kParseCommentsFlag>(
+        Halvern::Testing::ReadFile("Assets/GameStates/SplashScreen.gstate").c_str());
+    ASSERT_FALSE(document.HasParseError());
+    const JsonValue& objects = document["GameState"]["Objects"];
+    std::vector<std::string> names;
+    for (const auto& member : objects.GetObject())
+    {
+        const std::string name = member.name.GetString();
+        names.push_back(name);
+        LogCapture capture(1);
+        GameObject object(name);
+        object.Deserialize(member.value);
+        const std::string log = capture.Text();
+        EXPECT_EQ(log.find("Failed to find member"), std::string::npos) << name << "\n" << log;
+        Sprite* sprite = object.GetComponent<Sprite>();
+        ASSERT_NE(sprite, nullptr) << name;
+        ASSERT_NE(sprite->textureSource, nullptr) << name;
+        EXPECT_EQ(sprite->textureSource->GetPath(), "Assets/Textures/Splash/" + name + ".png.meta");
+        ASSERT_NE(sprite->textureSource->diffuse, nullptr) << name;
+        EXPECT_GT(sprite->textureSource->diffuse->width, 0) << name;
+        ASSERT_NE(sprite->shader, nullptr) << name;
+        EXPECT_EQ(sprite->shaderDir, "Assets/Shaders/Default.hvs");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ambrevo", "FMOD", "Zorvex", "SplashScreen"}));
+}
