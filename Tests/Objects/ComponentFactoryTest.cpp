@@ -82,7 +82,7 @@ TEST(ComponentFactory, TheEngineClassesJoinByName)
     EXPECT_LT(at("Physics"), at("Reactive"));
     EXPECT_LT(at("Reactive"), at("Recorder"));
     EXPECT_LT(at("Transform"), at("a"));
-    for (const std::string name : {"Transform", "Physics", "PhysBounce", "CollisionColorChange", "Reactive"})
+    for (const std::string name : {"Sprite", "Transform", "Physics", "PhysBounce", "CollisionColorChange", "Reactive"})
     {
         EXPECT_LT(at(name), static_cast<std::ptrdiff_t>(names.size())) << name;
         std::unique_ptr<Component> made(factory->Create(name));

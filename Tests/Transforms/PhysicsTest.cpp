@@ -4,8 +4,8 @@
 #include "ObjectSpace.h"
 #include "Objects.h"
 #include "PhysBounce.h"
+#include "Sprite.h"
 
-#include <array>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,19 +14,8 @@ using namespace Halvern::Testing;
 
 namespace
 {
-// Stands in for the sprite: what the tint needs is its "tint" field.
-class TintedSprite : public Component
-{
-public:
-    TintedSprite() : Component("Sprite") { AddField("tint", tint.data(), 4); }
-    TintedSprite(const TintedSprite& other) : Component(other), tint(other.tint) { AddField("tint", tint.data(), 4); }
-    Component* Clone() const override { return new TintedSprite(*this); }
-
-    std::array<float, 4> tint{1.0f, 1.0f, 1.0f, 1.0f};
-};
-
-constexpr std::array<float, 4> kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr std::array<float, 4> kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 struct Moving
 {
@@ -237,12 +226,12 @@ TEST(CollisionColorChange, TintsAndDestroysOverlappingCircles)
 {
     Hunt hunt;
     GameObject* near = hunt.AddCandidate("Near", {1.4f, 0.0f}, {1.0f, 1.0f});
-    auto* nearSprite = new TintedSprite();
+    auto* nearSprite = new Sprite();
     near->AddComponent(nearSprite);
     GameObject* nearChild = hunt.Add("NearChild", {5.0f, 5.0f}, {1.0f, 1.0f});
     near->AddChild(nearChild);
     GameObject* touching = hunt.AddCandidate("Touching", {1.5f, 0.0f}, {1.0f, 1.0f});
-    auto* touchingSprite = new TintedSprite();
+    auto* touchingSprite = new Sprite();
     touching->AddComponent(touchingSprite);
     GameObject* wide = hunt.AddCandidate("Wide", {2.4f, 0.0f}, {3.0f, 0.1f});
     GameObject* narrow = hunt.AddCandidate("Narrow", {0.0f, 1.4f}, {0.1f, 3.0f});
@@ -269,7 +258,7 @@ TEST(CollisionColorChange, SkipsDestroyedCandidates)
 {
     Hunt hunt;
     GameObject* doomed = hunt.AddCandidate("Doomed", {0.5f, 0.0f}, {1.0f, 1.0f});
-    auto* sprite = new TintedSprite();
+    auto* sprite = new Sprite();
     doomed->AddComponent(sprite);
     hunt.space.objectManager.FlushPending();
     doomed->Destroy();

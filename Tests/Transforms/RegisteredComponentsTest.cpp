@@ -4,13 +4,13 @@
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
+#include "Sprite.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace Halvern;
 using namespace Halvern::Testing;
-
 
 TEST(Reactive, DoesNotBlockUnlessTheFileSaysSo)
 {
@@ -61,6 +61,7 @@ TEST(EngineComponents, TheFactoryMakesEachByItsName)
     check("PhysBounce", static_cast<PhysBounce*>(nullptr));
     check("CollisionColorChange", static_cast<CollisionColorChange*>(nullptr));
     check("Reactive", static_cast<Reactive*>(nullptr));
+    check("Sprite", static_cast<Sprite*>(nullptr));
 
     // Byte order: upper case before lower case.
     std::vector<std::string> names;
@@ -69,6 +70,7 @@ TEST(EngineComponents, TheFactoryMakesEachByItsName)
     const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     EXPECT_LT(at("PhysBounce"), at("Physics"));
     EXPECT_LT(at("CollisionColorChange"), at("PhysBounce"));
-    EXPECT_LT(at("Reactive"), at("Transform"));
+    EXPECT_LT(at("Reactive"), at("Sprite"));
+    EXPECT_LT(at("Sprite"), at("Transform"));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }

@@ -14,6 +14,8 @@ public:
     ~CircleCollider() override;
 
     Component* Clone() const override;
+    // The circle's white outline.
+    void DebugDraw() override;
 
     // Touching circles do not overlap.
     bool CollidesWithCircle(const CircleCollider& circle) const override;

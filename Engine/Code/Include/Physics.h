@@ -22,6 +22,8 @@ public:
     void Init() override;
     // Velocity first, then the position with the new velocity, then the rotation.
     void Update(float dt) override;
+    // A white line along a quarter of a second of the velocity.
+    void DebugDraw() override;
     Component* Clone() const override;
 
     // World units per second.

@@ -15,6 +15,8 @@ public:
     ~RectCollider() override;
 
     Component* Clone() const override;
+    // The rectangle's white outline, in front of everything drawn before it.
+    void DebugDraw() override;
 
     // Closest point of the rectangle to the circle's centre, boundary inside.
     bool CollidesWithCircle(const CircleCollider& circle) const override;

@@ -1,8 +1,10 @@
 #include "CircleCollider.h"
 
 #include "RectCollider.h"
+#include "Renderer.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Halvern
 {
@@ -18,6 +20,15 @@ CircleCollider::~CircleCollider() = default;
 Component* CircleCollider::Clone() const
 {
     return new CircleCollider(*this);
+}
+
+void CircleCollider::DebugDraw()
+{
+    const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(position, 0.0f)),
+                                       glm::vec3(2.0f * radius, 2.0f * radius, 0.0f));
+    Renderer::ResetFrameUniforms();
+    Renderer::DrawMesh(Renderer::circleMesh, Renderer::OUTLINE, world, nullptr, nullptr, glm::vec4(1.0f),
+                       Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
 }
 
 bool CircleCollider::CollidesWithCircle(const CircleCollider& circle) const

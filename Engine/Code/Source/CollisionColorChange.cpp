@@ -3,37 +3,11 @@
 #include "CircleCollider.h"
 #include "GameObject.h"
 #include "ObjectSpace.h"
-#include "SerializeField.h"
+#include "Sprite.h"
 #include "Transform.h"
 
 namespace Halvern
 {
-
-namespace
-{
-// The first sprite's tint becomes opaque red. Written through the sprite's
-// "tint" data field, so nothing more of the sprite class is needed here.
-void TintRed(const GameObject* object)
-{
-    for (Component* component : object->GetComponentList())
-    {
-        if (component->GetName() != "Sprite")
-            continue;
-        for (SerializeField* field : component->fields)
-        {
-            if (field->name != "tint")
-                continue;
-            JsonDocument red;
-            red.SetArray();
-            for (double channel : {1.0, 0.0, 0.0, 1.0})
-                red.PushBack(JsonValue(channel), red.GetAllocator());
-            field->SetValue(red);
-            return;
-        }
-        return;
-    }
-}
-} // namespace
 
 CollisionColorChange::CollisionColorChange() : Component("CollisionColorChange") {}
 
@@ -74,7 +48,8 @@ void CollisionColorChange::Update(float dt)
         const CircleCollider probe(transform->translation, transform->scale.x * 0.5f);
         if (!ownCircle->CollidesWithCircle(probe))
             continue;
-        TintRed(candidate);
+        if (Sprite* sprite = candidate->GetComponent<Sprite>())
+            sprite->tint = glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
         candidate->Destroy();
     }
 }

@@ -6,6 +6,7 @@
 #include "Physics.h"
 #include "Reactive.h"
 #include "SoundPlayer.h"
+#include "Sprite.h"
 #include "Transform.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ void ComponentFactory::Load()
 {
     // The engine's own classes; each joins here as it is built.
     // --- engine component registrations: begin ---
+    Register<Sprite>();
     Register<Transform>();
     Register<Physics>();
     Register<PhysBounce>();

@@ -1,6 +1,7 @@
 #include "Physics.h"
 
 #include "GameObject.h"
+#include "Renderer.h"
 #include "Transform.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -49,6 +50,15 @@ void Physics::Update(float dt)
     const float turned = transform->rotation + angularSpeed * dt;
     if (turned != transform->rotation)
         transform->SetRotation(turned);
+}
+
+void Physics::DebugDraw()
+{
+    if (transform == nullptr)
+        return;
+    const glm::vec3 from(transform->translation, 0.0f);
+    const glm::vec3 to(transform->translation + velocity * 0.25f, 0.0f);
+    Renderer::DrawLine(from, to, 5.0f, glm::vec4(1.0f), Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
 }
 
 } // namespace Halvern

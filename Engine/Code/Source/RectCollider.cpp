@@ -1,10 +1,12 @@
 #include "RectCollider.h"
 
 #include "CircleCollider.h"
+#include "Renderer.h"
 
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Halvern
 {
@@ -20,6 +22,23 @@ RectCollider::~RectCollider() = default;
 Component* RectCollider::Clone() const
 {
     return new RectCollider(*this);
+}
+
+void RectCollider::DebugDraw()
+{
+    const glm::vec2 center = Center();
+    const glm::mat4 world =
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(center, -500.0f)), glm::vec3(size, 0.0f));
+    Renderer::ResetFrameUniforms();
+    // z -500 puts the outline in front of everything, but far outside the
+    // views' depth range: clamp the depth instead of clipping the outline away.
+    if (Renderer::glLoaded)
+        glEnable(GL_DEPTH_CLAMP);
+    Renderer::DrawMesh(Renderer::quadMesh, Renderer::OUTLINE, world, nullptr, nullptr, glm::vec4(1.0f),
+                       Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+    if (Renderer::glLoaded)
+        glDisable(GL_DEPTH_CLAMP);
+    HV_CHECK_GL();
 }
 
 glm::vec2 RectCollider::Center() const

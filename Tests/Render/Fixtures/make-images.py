@@ -26,3 +26,8 @@ write_png("Grey.png", 3, 1, 1, [[(10,), (128,), (250,)]])
 write_png("GreyAlpha.png", 1, 1, 2, [[(200, 255)]])
 write_png("Rgb3x2.png", 3, 2, 3, [[(255, 0, 0), (0, 255, 0), (0, 0, 255)], [(255, 255, 0), (0, 255, 255), (255, 0, 255)]])
 write_png("White.png", 1, 1, 4, [[WHITE]])
+# A sprite sheet of 4 columns and 2 rows, one pixel a cell; frame k is SHEET[k],
+# counted from the top-left cell.
+SHEET = [(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (255, 255, 0, 255),
+         (255, 0, 255, 255), (0, 255, 255, 255), (255, 128, 0, 255), (128, 0, 255, 255)]
+write_png("Sheet4x2.png", 4, 2, 4, [SHEET[0:4], SHEET[4:8]])
