@@ -11,4 +11,10 @@ UILerpManager* UILerpManager::GetInstance()
 
 UILerpManager::UILerpManager() : HalvernObject("UILerpManager") {}
 
+void UILerpManager::RemoveLerps(GameObject* object)
+{
+    // No interpolations are kept yet.
+    (void)object;
+}
+
 } // namespace Halvern

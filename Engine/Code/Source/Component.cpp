@@ -1,0 +1,19 @@
+#include "Component.h"
+
+#include "GameObject.h"
+
+namespace Halvern
+{
+
+Component::Component(const std::string& name) : SerializableObject(name) {}
+
+Component::Component(const Component& other) : SerializableObject(other) {}
+
+Component::~Component() = default;
+
+GameObject* Component::GetOwner() const
+{
+    return dynamic_cast<GameObject*>(parent);
+}
+
+} // namespace Halvern

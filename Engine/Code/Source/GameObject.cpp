@@ -1,0 +1,308 @@
+#include "GameObject.h"
+
+#include "ComponentFactory.h"
+#include "EventSystem.h"
+#include "Logger.h"
+#include "ObjectSpace.h"
+#include "Transform.h"
+#include "UILerpManager.h"
+
+#include <cxxabi.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace Halvern
+{
+
+namespace
+{
+template <typename T>
+void Erase(std::vector<T*>& list, T* item)
+{
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found != list.end())
+        list.erase(found);
+}
+
+[[noreturn]] void Fail(const std::string& text)
+{
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
+// The optional "Components" or "Children" object of a game-object value.
+const JsonValue* Section(const JsonValue& value, const char* key, const std::string& objectName)
+{
+    if (!value.IsObject())
+        return nullptr;
+    const auto found = value.FindMember(key);
+    if (found == value.MemberEnd())
+        return nullptr;
+    if (!found->value.IsObject())
+        Fail(std::string("The \"") + key + "\" of \"" + objectName + "\" is not an object.");
+    return &found->value;
+}
+} // namespace
+
+GameObject::GameObject(const std::string& name) : SerializableObject(name) {}
+
+GameObject::GameObject(const GameObject& other)
+    : SerializableObject(other), destroyed(other.destroyed), archetypeName(other.archetypeName)
+{
+    // The copy is in no child list, so it takes no parent link that could outlive its target.
+    for (Component* component : other.components)
+        AddComponent(component->Clone());
+    for (GameObject* child : other.children)
+        AddChild(new GameObject(*child));
+}
+
+GameObject::~GameObject()
+{
+    for (GameObject* child : children)
+        child->parentObject = nullptr;
+    if (parentObject != nullptr)
+        Erase(parentObject->children, this);
+    for (Component* component : components)
+        delete component;
+}
+
+void GameObject::Load()
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        Component* component = components[i];
+        if (!suspended)
+            component->Load();
+        component->PostLoad();
+    }
+}
+
+void GameObject::Init()
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        Component* component = components[i];
+        if (!suspended)
+            component->Init();
+        component->Start();
+    }
+    started = true;
+    EventSystem::Connect(this, this, "DestroyGameObject", &GameObject::OnDestroyGameObject);
+}
+
+void GameObject::Update(float dt)
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        Component* component = components[i];
+        if (!suspended)
+            component->Update(dt);
+        component->PostUpdate(dt);
+    }
+}
+
+void GameObject::FixedUpdate(float dt)
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->FixedUpdate(dt);
+}
+
+void GameObject::Draw()
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->Draw();
+}
+
+void GameObject::DebugDraw()
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->DebugDraw();
+}
+
+void GameObject::Shutdown()
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->Shutdown();
+    UILerpManager::GetInstance()->RemoveLerps(this);
+}
+
+void GameObject::Unload()
+{
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->Unload();
+}
+
+void GameObject::DrawEditor()
+{
+    if (!SerializeField::EditorActive())
+        return;
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::CollapsingHeader(components[i]->GetName().c_str()))
+            components[i]->DrawEditor();
+        ImGui::PopID();
+    }
+}
+
+void GameObject::Deserialize(const JsonValue& value)
+{
+    SerializableObject::Deserialize(value);
+    if (const JsonValue* list = Section(value, "Components", name))
+    {
+        for (auto member = list->MemberBegin(); member != list->MemberEnd(); ++member)
+        {
+            const std::string className(member->name.GetString(), member->name.GetStringLength());
+            std::unique_ptr<Component> component(ComponentFactory::GetInstance()->Create(className));
+            component->Deserialize(member->value);
+            AddComponent(component.release());
+            HV_LOG(Logger::INFO, "Adding component: ", className);
+        }
+    }
+    if (const JsonValue* list = Section(value, "Children", name))
+    {
+        for (auto member = list->MemberBegin(); member != list->MemberEnd(); ++member)
+        {
+            GameObject* child = new GameObject(std::string(member->name.GetString(), member->name.GetStringLength()));
+            try
+            {
+                child->Deserialize(member->value);
+            }
+            catch (...)
+            {
+                DeleteTree(child);
+                throw;
+            }
+            AddChild(child);
+        }
+    }
+}
+
+void GameObject::Serialize(JsonValue& target, JsonAllocator& allocator)
+{
+    SerializableObject::Serialize(target, allocator);
+    JsonValue written(rapidjson::kObjectType);
+    for (Component* component : components)
+    {
+        JsonValue fields(rapidjson::kObjectType);
+        component->Serialize(fields, allocator);
+        const std::string& key = component->GetName();
+        written.AddMember(rapidjson::StringRef(key.c_str(), key.size()), fields, allocator);
+    }
+    target.AddMember("Components", written, allocator);
+    JsonValue kids(rapidjson::kObjectType);
+    for (GameObject* child : children)
+    {
+        JsonValue childValue(rapidjson::kObjectType);
+        child->Serialize(childValue, allocator);
+        const std::string& key = child->GetName();
+        kids.AddMember(rapidjson::StringRef(key.c_str(), key.size()), childValue, allocator);
+    }
+    target.AddMember("Children", kids, allocator);
+}
+
+void GameObject::AddComponent(Component* component)
+{
+    if (component == nullptr)
+        return;
+    component->parent = this;
+    components.push_back(component);
+    if (!started || ObjectSpace::Of(this) == nullptr)
+        return;
+    if (!suspended)
+    {
+        component->Load();
+        component->Init();
+    }
+    component->PostLoad();
+    component->Start();
+}
+
+void GameObject::RemoveComponent(Component* component)
+{
+    auto found = std::find(components.begin(), components.end(), component);
+    if (component == nullptr || found == components.end())
+        return;
+    component->Shutdown();
+    component->Unload();
+    // Looked up again: the calls above may have changed the list.
+    Erase(components, component);
+    delete component;
+}
+
+void GameObject::AddChild(GameObject* child)
+{
+    if (child == nullptr || std::find(children.begin(), children.end(), child) != children.end())
+        return;
+    // A loop in the hierarchy would make every walk over it endless.
+    for (const GameObject* above = this; above != nullptr; above = above->parentObject)
+        if (above == child)
+        {
+            HV_LOG(Logger::ERROR, "Cannot make \"", child->GetName(), "\" a child of its own descendant \"", name,
+                   "\".");
+            return;
+        }
+    children.push_back(child);
+    if (child->parentObject != nullptr && child->parentObject != this)
+        Erase(child->parentObject->children, child);
+    child->parentObject = this;
+    child->suspended = suspended;
+    // Keeps the child where it is in the world.
+    if (Transform* transform = child->GetComponent<Transform>())
+        transform->RecomputeLocalValues();
+    if (ObjectSpace* space = ObjectSpace::Of(this))
+    {
+        child->suspended = space->suspended;
+        space->AddObject(child);
+        space->depthOrderDirty = true;
+    }
+}
+
+void GameObject::DetachChild(GameObject* child)
+{
+    if (child == nullptr || std::find(children.begin(), children.end(), child) == children.end())
+        return;
+    Erase(children, child);
+    child->parentObject = nullptr;
+    // Without a parent the local values are the world values.
+    if (Transform* transform = child->GetComponent<Transform>())
+        transform->RecomputeLocalValues();
+}
+
+void GameObject::Destroy()
+{
+    destroyed = true;
+    for (GameObject* child : children)
+        child->Destroy();
+}
+
+void GameObject::DeleteTree(GameObject* root)
+{
+    if (root == nullptr)
+        return;
+    // Each deleted child leaves the list itself.
+    while (!root->children.empty())
+        DeleteTree(root->children.front());
+    delete root;
+}
+
+void GameObject::OnDestroyGameObject(const NamedEvent* event)
+{
+    (void)event;
+    Destroy();
+}
+
+void GameObject::ThrowMissingComponent(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const std::string typeName = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    throw std::runtime_error("RequireComponent called, component of type\nclass " + typeName + "\nnot found");
+}
+
+} // namespace Halvern
