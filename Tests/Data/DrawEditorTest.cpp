@@ -1,4 +1,5 @@
 #include "Everything.h"
+#include "ImGuiFrames.h"
 #include "SerializeSimple.h"
 
 #include <functional>
@@ -10,32 +11,6 @@ using namespace Halvern::Testing;
 
 namespace
 {
-// A headless ImGui context: frames are built and rendered to draw lists only.
-struct ImGuiFrames
-{
-    ImGuiFrames()
-    {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.IniFilename = nullptr;
-        unsigned char* pixels;
-        int width, height;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~ImGuiFrames() { ImGui::DestroyContext(); }
-
-    void Frame(const std::function<void()>& draw)
-    {
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        ImGui::Begin("Inspector");
-        draw();
-        ImGui::End();
-        ImGui::Render();
-    }
-};
-
 struct Recorder : Everything
 {
     void OnFieldChanged(SerializeField* field) override { changed.push_back(field->name); }
@@ -73,12 +48,10 @@ TEST(DrawEditor, UnsignedInputTakesTheMagnitude)
     unsigned int member = 12;
     SerializeSimple<unsigned int> field("flags", &member);
     bool changed = false;
-    frames.Frame(
-        [&]
-        {
-            ImGui::SetKeyboardFocusHere();
-            changed |= field.DrawEditor();
-        });
+    frames.Frame([&] {
+        ImGui::SetKeyboardFocusHere();
+        changed |= field.DrawEditor();
+    });
     frames.Frame([&] { changed |= field.DrawEditor(); });
     for (const char* typed : {"-", "5"})
     {
@@ -104,12 +77,10 @@ TEST(DrawEditor, AnEditedFieldIsReportedToTheObject)
 {
     ImGuiFrames frames;
     Recorder object;
-    frames.Frame(
-        [&]
-        {
-            ImGui::SetKeyboardFocusHere(); // the first field's input
-            object.DrawEditor();
-        });
+    frames.Frame([&] {
+        ImGui::SetKeyboardFocusHere(); // the first field's input
+        object.DrawEditor();
+    });
     frames.Frame([&] { object.DrawEditor(); });
     ImGui::GetIO().AddInputCharacter('8');
     frames.Frame([&] { object.DrawEditor(); });

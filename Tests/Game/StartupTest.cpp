@@ -60,3 +60,15 @@ TEST(Startup, MissingOrMalformedLaunchSettingsEndStartUp)
         EXPECT_NE(run.out.find("): Failed to find and load the game settings.\n"), std::string::npos);
     }
 }
+
+TEST(Startup, AMissingArchetypeListEndsStartUp)
+{
+    const GameRun run =
+        StartGameIn("startup_archetypes", "{\"LaunchSettings\": {\"initGameState\": \"SplashScreen\"}}");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "An error occurred within Halvern\n"
+                       "An error ocurred in the engine!\nPlease check the info log for more details:\n\n"
+                       "Failed to load the file: \"Assets/Archetypes.coglist\" for reading!\n");
+    EXPECT_NE(run.out.find("): Failed to load the file: \"Assets/Archetypes.coglist\" for reading!\n"),
+              std::string::npos);
+}

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -277,14 +280,17 @@ TEST(Archetypes, WritesTheFormOfTheListFile)
     EXPECT_EQ(written["Archetypes"]["Card"]["Components"]["Probe"]["count"].GetInt(), 4);
     EXPECT_TRUE(written["Archetypes"]["Card"]["Children"]["Face"]["Children"].HasMember("Gem"));
 
-    // Read back, the same prototypes write the same text.
-    JsonDocument copy;
-    copy.CopyFrom(written, copy.GetAllocator());
+    // Read back, the same prototypes write the same text. The written keys refer to
+    // the prototypes that the read replaces, so a deep copy is compared.
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    written.Accept(writer);
+    JsonDocument copy = ParseJson(text.GetString());
     Archetypes::GetInstance()->Deserialize(copy);
     JsonDocument rewritten;
     rewritten.SetObject();
     Archetypes::GetInstance()->Serialize(rewritten, rewritten.GetAllocator());
-    EXPECT_TRUE(written == rewritten);
+    EXPECT_TRUE(copy == rewritten);
 }
 
 TEST(Archetypes, TheGameListReads)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
 #include <memory>
 
 using namespace Halvern;
@@ -554,4 +555,36 @@ TEST(ComponentLookup, AlongTheHierarchy)
     EXPECT_EQ(bottom.GetComponentInParent<Probe>(), nullptr);
     top.AddComponent(new Probe());
     EXPECT_EQ(bottom.GetComponentInParent<Probe>(), top.GetComponent<Probe>());
+}
+
+TEST(GameObjectEditor, OneSectionPerComponentOnlyWithAContext)
+{
+    GameObject object("Object");
+    object.AddComponent(new Recorder("first"));
+    object.AddComponent(new Recorder("second"));
+    object.DrawEditor();
+    EXPECT_TRUE(Calls().empty());
+
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    unsigned char* pixels;
+    int width, height;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        ImGui::NewFrame();
+        ImGui::Begin("Inspector");
+        // Sections share the class name as label, so each has an identity of its own:
+        // opening the second one shows only the second component.
+        ImGui::PushID(1);
+        ImGui::GetStateStorage()->SetInt(ImGui::GetID("Recorder"), 1);
+        ImGui::PopID();
+        object.DrawEditor();
+        ImGui::End();
+        ImGui::Render();
+    }
+    ImGui::DestroyContext();
+    EXPECT_EQ(Calls(), (Strings{"second DrawEditor", "second DrawEditor"}));
 }

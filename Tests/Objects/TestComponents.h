@@ -39,6 +39,7 @@ public:
     void Start() override { Note("Start"); }
     void PostLoad() override { Note("PostLoad"); }
     void PostUpdate(float dt) override { Note("PostUpdate " + std::to_string(dt)); }
+    void DrawEditor() override { Note("DrawEditor"); }
 
     std::string label;
     // Runs after the call is logged, with the stage's name (without dt).
