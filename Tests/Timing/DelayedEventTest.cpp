@@ -142,40 +142,49 @@ TEST_F(DelayedEventTest, TinyDelayFallsDueInItsFirstPassAndEndsIt)
     EXPECT_FLOAT_EQ(Queue()[0].remaining, 0.5f - 1.0f / 60.0f);
 }
 
-TEST_F(DelayedEventTest, APausedSpaceHoldsItsRecordAndEveryLaterOne)
+namespace
 {
-    Space* paused = MakeSpace("Paused");
-    Space* running = MakeSpace("Running");
-    paused->timeSpace.paused = true;
-    Listener listener;
-    listener.Listen(paused, "A");
-    listener.Listen(running, "B");
+// Two spaces, "A" and "B", each heard under its own name.
+class TwoSpacesTest : public DelayedEventTest
+{
+protected:
+    void SetUp() override
+    {
+        DelayedEventTest::SetUp();
+        a = MakeSpace("A");
+        b = MakeSpace("B");
+        listener.Listen(a, "A");
+        listener.Listen(b, "B");
+    }
 
-    EventSystem::SendDelayed(paused, new NamedEvent("A"), 0.15f);
-    EventSystem::SendDelayed(running, new NamedEvent("B"), 0.15f);
+    Space* a = nullptr;
+    Space* b = nullptr;
+    Listener listener;
+};
+} // namespace
+
+TEST_F(TwoSpacesTest, APausedSpaceHoldsItsRecordAndEveryLaterOne)
+{
+    a->timeSpace.paused = true;
+    EventSystem::SendDelayed(a, new NamedEvent("A"), 0.15f);
+    EventSystem::SendDelayed(b, new NamedEvent("B"), 0.15f);
     for (int i = 0; i < 3; ++i)
         Frame(0.1f);
     EXPECT_TRUE(listener.heard.empty());
     EXPECT_FLOAT_EQ(Queue()[0].remaining, 0.15f);
     EXPECT_FLOAT_EQ(Queue()[1].remaining, 0.15f);
 
-    paused->timeSpace.paused = false;
+    a->timeSpace.paused = false;
     Frame(0.1f);
     Frame(0.1f);
     EXPECT_EQ(listener.heard, (Strings{"A", "B"}));
 }
 
-TEST_F(DelayedEventTest, ARecordAheadOfAPausedOneRunsOn)
+TEST_F(TwoSpacesTest, ARecordAheadOfAPausedOneRunsOn)
 {
-    Space* paused = MakeSpace("Paused");
-    Space* running = MakeSpace("Running");
-    paused->timeSpace.paused = true;
-    Listener listener;
-    listener.Listen(paused, "A");
-    listener.Listen(running, "B");
-
-    EventSystem::SendDelayed(running, new NamedEvent("B"), 0.15f);
-    EventSystem::SendDelayed(paused, new NamedEvent("A"), 0.15f);
+    a->timeSpace.paused = true;
+    EventSystem::SendDelayed(b, new NamedEvent("B"), 0.15f);
+    EventSystem::SendDelayed(a, new NamedEvent("A"), 0.15f);
     Frame(0.1f);
     Frame(0.1f);
     EXPECT_EQ(listener.heard, Strings{"B"});
@@ -183,26 +192,21 @@ TEST_F(DelayedEventTest, ARecordAheadOfAPausedOneRunsOn)
     EXPECT_FLOAT_EQ(Queue()[0].remaining, 0.15f);
 }
 
-TEST_F(DelayedEventTest, EachSpaceAdvancesByItsOwnScaledStep)
+TEST_F(TwoSpacesTest, EachSpaceAdvancesByItsOwnScaledStep)
 {
-    Space* slow = MakeSpace("Slow");
-    Space* normal = MakeSpace("Normal");
-    slow->timeSpace.timeScale = 0.5f;
-    Listener listener;
-    listener.Listen(slow, "Slow");
-    listener.Listen(normal, "Normal");
-    EventSystem::SendDelayed(slow, new NamedEvent("Slow"), 0.5f);
-    EventSystem::SendDelayed(normal, new NamedEvent("Normal"), 0.5f);
+    a->timeSpace.timeScale = 0.5f;
+    EventSystem::SendDelayed(a, new NamedEvent("A"), 0.5f);
+    EventSystem::SendDelayed(b, new NamedEvent("B"), 0.5f);
 
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Queue()[0].remaining, 0.375f);
     EXPECT_FLOAT_EQ(Queue()[1].remaining, 0.25f);
     Frame(0.25f);
-    EXPECT_EQ(listener.heard, Strings{"Normal"});
+    EXPECT_EQ(listener.heard, Strings{"B"});
     Frame(0.25f);
-    EXPECT_EQ(listener.heard, Strings{"Normal"});
+    EXPECT_EQ(listener.heard, Strings{"B"});
     Frame(0.25f);
-    EXPECT_EQ(listener.heard, (Strings{"Normal", "Slow"}));
+    EXPECT_EQ(listener.heard, (Strings{"B", "A"}));
 }
 
 TEST_F(DelayedEventTest, EqualDelaysArriveInSendingOrder)

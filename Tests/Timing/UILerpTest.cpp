@@ -11,27 +11,21 @@ using namespace Halvern::Testing;
 
 namespace
 {
-// Stands in for the sprite: a component named "Sprite" with a tint.
-class TestSprite : public Component, public Tinted
+// Stands in for the sprite when named "Sprite": a component with a tint.
+class TestTinted : public Component, public Tinted
 {
 public:
-    TestSprite() : Component("Sprite") {}
-    Component* Clone() const override { return new TestSprite(*this); }
+    TestTinted(const std::string& name, float level) : Component(name) { std::fill_n(tint, 4, level); }
+    Component* Clone() const override { return new TestTinted(*this); }
     float* GetTint() override { return tint; }
 
-    float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float tint[4];
 };
 
-// Tinted too, but not the sprite.
-class TestText : public Component, public Tinted
+TestTinted* NewSprite()
 {
-public:
-    TestText() : Component("Text") {}
-    Component* Clone() const override { return new TestText(*this); }
-    float* GetTint() override { return tint; }
-
-    float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-};
+    return new TestTinted("Sprite", 1.0f);
+}
 
 struct Arrivals : HalvernObject
 {
@@ -133,8 +127,9 @@ TEST_F(UILerpTest, ArrivalSnapsInTheUpdateAfterComingCloseAndSendsTheEvent)
 TEST_F(UILerpTest, ColorLerpDrivesTheSpriteTintAndSnapsInTheSecondUpdate)
 {
     GameObject object("Icon");
-    auto* text = new TestText();
-    auto* sprite = new TestSprite();
+    // Tinted too, but not the sprite.
+    auto* text = new TestTinted("Text", 0.0f);
+    auto* sprite = NewSprite();
     object.AddComponent(text);
     object.AddComponent(sprite);
     std::fill_n(sprite->tint, 4, 0.5f);
@@ -155,7 +150,7 @@ TEST_F(UILerpTest, ColorLerpDrivesTheSpriteTintAndSnapsInTheSecondUpdate)
 TEST_F(UILerpTest, ALerpWhoseComponentIsMissingEndsSilently)
 {
     Placed placed;
-    auto* sprite = new TestSprite();
+    auto* sprite = NewSprite();
     placed.object->AddComponent(sprite);
     Arrivals arrivals;
     EventSystem::Connect(&arrivals, &arrivals, "Arrived", &Arrivals::OnArrived);
@@ -295,7 +290,7 @@ TEST_F(UILerpTest, LerpsRunOnTheUnscaledTimeWhileASpaceIsPaused)
     Space* space = MakeSpace("MainSpace");
     GameObject* icon = AddObject(space, "Icon");
     auto* transform = new Transform();
-    auto* sprite = new TestSprite();
+    auto* sprite = NewSprite();
     icon->AddComponent(transform);
     icon->AddComponent(sprite);
     Frame(0.0f);
