@@ -79,6 +79,8 @@ public:
     static constexpr float kSceneWidth = 1920.0f;
     static constexpr float kSceneHeight = 1080.0f;
     static constexpr float kSceneAspect = 1.7777778f;
+    // The fades started by "ChangeGamestate" and "DestroySpace".
+    static constexpr float kFadeSeconds = 0.5f;
 
     GameStateManager gameStateManager;
     ParticleManager particleManager;

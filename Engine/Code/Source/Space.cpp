@@ -7,6 +7,7 @@
 #include "InputManager.h"
 #include "Logger.h"
 #include "Reactive.h"
+#include "Transitioner.h"
 #include "ViewportView.h"
 #include "Window.h"
 
@@ -231,12 +232,14 @@ void Space::UpdateHover()
 
 void Space::OnChangeGamestate(const ChangeGamestateEvent* event)
 {
-    (void)event;
+    // No space given: the fade acts on "MainSpace", whichever space heard the event.
+    Transitioner::StartTransition(event->gameState, nullptr, Transitioner::ChangeGameState, kFadeSeconds);
 }
 
 void Space::OnDestroySpace(const NamedEvent* event)
 {
     (void)event;
+    Transitioner::StartTransition("", this, Transitioner::DestroySpace, kFadeSeconds);
 }
 
 void Space::OnWindowResized(const NamedEvent* event)
