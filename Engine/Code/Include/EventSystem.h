@@ -4,6 +4,7 @@
 #include "EventKey.h"
 #include "HalvernObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ public:
         virtual ~EventHandlerBase() = default;
     };
 
-    template <typename T> class EventHandler : public EventHandlerBase
+    template <typename T>
+    class EventHandler : public EventHandlerBase
     {
     public:
         explicit EventHandler(std::function<void(const T*)> callable) : callable(std::move(callable)) {}
@@ -54,6 +56,44 @@ public:
         std::function<void(const T*)> callable;
     };
 
+    // Holds the event of one delayed send.
+    class DelayedEventSenderBase
+    {
+    public:
+        // Sends a copy of the held event to target now; the held event stays.
+        virtual void Send(HalvernObject* target) = 0;
+        virtual ~DelayedEventSenderBase() = default;
+    };
+
+    template <typename T>
+    class DelayedEventSender : public DelayedEventSenderBase
+    {
+    public:
+        explicit DelayedEventSender(T* event) : event(event) {}
+
+        void Send(HalvernObject* target) override { EventSystem::Send<T>(target, new T(*event)); }
+
+        std::unique_ptr<T> event;
+    };
+
+    // One queued send, counted in the time of the target's space.
+    struct DelayedEvent
+    {
+        // The delay it was queued with, in seconds.
+        float period = 0.0f;
+        // Seconds left until it falls due; the record then makes its one send.
+        float remaining = 0.0f;
+        // The target's id followed by "_C".
+        std::string handle;
+        // Set by the first pass that advances the record; a record is never
+        // delivered by that pass.
+        bool started = false;
+        std::string targetId;
+        std::unique_ptr<DelayedEventSenderBase> sender;
+        // The space whose time the record runs in, by id (empty: none); it may go first.
+        std::string spaceId;
+    };
+
     static EventSystem* GetInstance();
     // Built on the first call; inline, as every send asks for it.
     static EventRegistry& GetRegistry()
@@ -71,13 +111,29 @@ public:
 
     // Delivers event at once to the live listeners connected under its name and T on
     // target, in connection order, then deletes it. Takes ownership of event.
-    template <typename T> static void Send(HalvernObject* target, T* event);
+    template <typename T>
+    static void Send(HalvernObject* target, T* event);
+
+    // Sends event to target after delaySeconds in the time of the target's space:
+    // scaled by its time scale and held while it is paused. A delay of exactly 0
+    // sends at once. Takes ownership of event. Returns the record's handle, or an
+    // empty string when nothing was queued.
+    template <typename T>
+    static std::string SendDelayed(HalvernObject* target, T* event, float delaySeconds);
+
+    // Advances the delayed queue by the frame time and delivers what falls due.
+    void Update(float dt) override;
+    // Deletes every queued record with its event; nothing queued is delivered.
+    void Shutdown() override;
+
+    const std::vector<DelayedEvent>& GetDelayedEvents() const { return delayedEvents; }
 
     // Deletes every handler still held; the keys stay. Run once at the very end.
     static void DeleteAllHandlers();
 
     // The run-time type hash of T, computed once: hash_code hashes the type's name.
-    template <typename T> static std::uint64_t TypeHash()
+    template <typename T>
+    static std::uint64_t TypeHash()
     {
         static const std::uint64_t hash = static_cast<std::uint64_t>(typeid(T).hash_code());
         return hash;
@@ -89,8 +145,14 @@ private:
     static EventRegistry MakeRegistry();
     // The liveness test of a send: nothing destroyed since the entry was last seen
     // alive means it still is; otherwise the object registry decides.
-    template <typename Entry> static bool IsAlive(Entry& entry, const std::string& id);
+    template <typename Entry>
+    static bool IsAlive(Entry& entry, const std::string& id);
     static void Deliver(std::vector<EventTarget>& targets, std::size_t at, const Event* event);
+    // Fills in the record's target, handle and space, and appends it; returns the handle.
+    static std::string QueueDelayed(HalvernObject* target, std::unique_ptr<DelayedEventSenderBase> sender,
+                                    float delaySeconds);
+
+    std::vector<DelayedEvent> delayedEvents;
 
     // Sends running one inside another; only the outermost one removes dead entries,
     // so positions held by the walks below it stay valid.
@@ -113,7 +175,8 @@ struct EventTarget
     std::uint64_t aliveAt = 0;
 };
 
-template <typename Entry> bool EventSystem::IsAlive(Entry& entry, const std::string& id)
+template <typename Entry>
+bool EventSystem::IsAlive(Entry& entry, const std::string& id)
 {
     const std::uint64_t now = HalvernObject::DestroyedCount();
     if (entry.aliveAt == now)
@@ -151,7 +214,24 @@ void EventSystem::Connect(HalvernObject* target, std::type_identity_t<L>* listen
     entry->listeners.push_back(EventListener{listener->GetId(), std::move(handler), now});
 }
 
-template <typename T> void EventSystem::Send(HalvernObject* target, T* event)
+template <typename T>
+std::string EventSystem::SendDelayed(HalvernObject* target, T* event, float delaySeconds)
+{
+    static_assert(std::is_base_of_v<Event, T>, "events derive from Event");
+    std::unique_ptr<T> owned(event);
+    if (!target || !owned)
+        return std::string();
+    if (delaySeconds == 0.0f)
+    {
+        // Even into a paused space.
+        Send<T>(target, new T(*owned));
+        return std::string();
+    }
+    return QueueDelayed(target, std::make_unique<DelayedEventSender<T>>(owned.release()), delaySeconds);
+}
+
+template <typename T>
+void EventSystem::Send(HalvernObject* target, T* event)
 {
     static_assert(std::is_base_of_v<Event, T>, "events derive from Event");
     // Owned from here on, so a throwing handler cannot leak it.

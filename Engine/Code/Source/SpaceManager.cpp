@@ -1,5 +1,13 @@
 #include "SpaceManager.h"
 
+#include "Engine.h"
+#include "EventSystem.h"
+#include "InputManager.h"
+#include "Space.h"
+#include "ViewportView.h"
+
+#include <algorithm>
+
 namespace Halvern
 {
 
@@ -10,5 +18,191 @@ SpaceManager* SpaceManager::GetInstance()
 }
 
 SpaceManager::SpaceManager() : HalvernObject("SpaceManager") {}
+
+SpaceManager::~SpaceManager()
+{
+    // Spaces left at exit (a run that ended by an exception) go with the program.
+    for (SpaceRequest* request : creationQueue)
+        delete request;
+    creationQueue.clear();
+}
+
+void SpaceManager::Init()
+{
+    for (const char* name : {"WindowFocused", "WindowUnfocused", "WindowIconified", "WindowResized"})
+        EventSystem::Connect(this, this, name, &SpaceManager::RelayWindowEvent);
+    InputManager* input = InputManager::GetInstance();
+    EventSystem::Connect(input, this, "MouseButtonPressed", &SpaceManager::RelayMouseButtonPressed);
+    EventSystem::Connect(input, this, "MouseButtonReleased", &SpaceManager::RelayMouseButtonReleased);
+}
+
+void SpaceManager::Update(float dt)
+{
+    // Taken out first: a space created here may already ask for another one.
+    std::vector<SpaceRequest*> requests;
+    requests.swap(creationQueue);
+    for (SpaceRequest*& request : requests)
+    {
+        CreateSpace(*request);
+        delete request;
+        request = nullptr;
+    }
+
+    std::vector<Space*> removals;
+    removals.swap(removalQueue);
+    for (Space* space : removals)
+        DeleteSpace(space);
+
+    // Walked as a copy: handlers may queue spaces, never change the list itself.
+    const std::vector<Space*> walked = spaces;
+    bool routing = true;
+    for (Space* space : walked)
+    {
+        if (routing)
+        {
+            const bool blocks = space->blocksInput;
+            space->UpdateHover();
+            routing = !blocks;
+        }
+        space->Update(dt);
+    }
+}
+
+void SpaceManager::FixedUpdate(float dt)
+{
+    const std::vector<Space*> walked = spaces;
+    for (Space* space : walked)
+        space->FixedUpdate(dt);
+}
+
+void SpaceManager::Draw()
+{
+    const std::vector<Space*> walked = spaces;
+    for (Space* space : walked)
+    {
+        // Only the front-most space paints over what lies behind it opaquely.
+        if (space->sceneView != nullptr)
+            space->sceneView->clearColor.a = space == walked.front() ? 1.0f : 0.0f;
+        space->Draw();
+    }
+}
+
+void SpaceManager::DebugDraw()
+{
+    const std::vector<Space*> walked = spaces;
+    for (auto it = walked.rbegin(); it != walked.rend(); ++it)
+        (*it)->DebugDraw();
+}
+
+void SpaceManager::Shutdown()
+{
+    while (!spaces.empty())
+        DeleteSpace(spaces.front());
+    for (SpaceRequest* request : creationQueue)
+        delete request;
+    creationQueue.clear();
+    removalQueue.clear();
+}
+
+void SpaceManager::DeleteSpace(Space* space)
+{
+    // An entry may name a space that is gone already; it must not be touched.
+    auto found = std::find(spaces.begin(), spaces.end(), space);
+    if (found == spaces.end())
+        return;
+    space->Shutdown();
+    space->Unload();
+    delete space;
+    spaces.erase(found);
+}
+
+void SpaceManager::AddSpace(const std::string& name, const std::string& gameStateFile, Space* reference)
+{
+    creationQueue.push_back(new SpaceRequest{name, gameStateFile, reference, SpacePlacement::Front});
+}
+
+void SpaceManager::RemoveSpace(const std::string& name)
+{
+    QueueRemoval(FindSpace(name));
+}
+
+void SpaceManager::QueueRemoval(Space* space)
+{
+    if (space == nullptr || !HasSpace(space))
+        return;
+    if (std::find(removalQueue.begin(), removalQueue.end(), space) == removalQueue.end())
+        removalQueue.push_back(space);
+}
+
+Space* SpaceManager::FindSpace(const std::string& name) const
+{
+    for (Space* space : spaces)
+        if (space->GetName() == name)
+            return space;
+    return nullptr;
+}
+
+bool SpaceManager::HasSpace(const Space* space) const
+{
+    return std::find(spaces.begin(), spaces.end(), space) != spaces.end();
+}
+
+Space* SpaceManager::CreateSpace(const SpaceRequest& request)
+{
+    Space* space = new Space(request.name, TimeSpace(), GraphicsSpace());
+    if (request.name != "MainSpace")
+        space->blocksInput = true;
+    space->parent = this;
+
+    auto at = spaces.end();
+    switch (request.placement)
+    {
+    case SpacePlacement::Front: at = spaces.begin(); break;
+    case SpacePlacement::Back: break;
+    case SpacePlacement::BeforeReference:
+    case SpacePlacement::AfterReference:
+        at = std::find(spaces.begin(), spaces.end(), request.reference);
+        if (at != spaces.end() && request.placement == SpacePlacement::AfterReference)
+            ++at;
+        break;
+    }
+    spaces.insert(at, space);
+
+    space->Load();
+    space->Init();
+    if (spaces.size() > 1 && space->sceneView != nullptr)
+        space->sceneView->clearColor = glm::vec4(0.0f);
+    // The new space itself, even when another of its name stands in front of it.
+    space->SetNextGameState(request.gameStateFile);
+    return space;
+}
+
+void SpaceManager::RelayMouseButton(const MouseButtonEvent* event, const char* name)
+{
+    const std::vector<Space*> walked = spaces;
+    for (Space* space : walked)
+    {
+        EventSystem::Send(space, new MouseButtonEvent(name, event->position, event->button));
+        if (space->blocksInput)
+            break;
+    }
+}
+
+void SpaceManager::RelayMouseButtonPressed(const MouseButtonEvent* event)
+{
+    RelayMouseButton(event, "MouseButtonPressedFromManager");
+}
+
+void SpaceManager::RelayMouseButtonReleased(const MouseButtonEvent* event)
+{
+    RelayMouseButton(event, "MouseButtonReleasedFromManager");
+}
+
+void SpaceManager::RelayWindowEvent(const NamedEvent* event)
+{
+    const std::vector<Space*> walked = spaces;
+    for (Space* space : walked)
+        EventSystem::Send(space, new NamedEvent(event->name));
+}
 
 } // namespace Halvern

@@ -1,7 +1,10 @@
 #include "Engine.h"
+#include "GameState.h"
 #include "LaunchSettings.h"
 #include "Logger.h"
 #include "RegisterGameComponents.h"
+#include "Space.h"
+#include "SpaceManager.h"
 #include "Window.h"
 
 #include <csignal>
@@ -35,9 +38,15 @@ int main()
         engine->window->monitorIndex = 0;
         engine->window->SetDecorated(false);
         RegisterGameComponents();
-        // The main space will open with this game state once spaces exist.
+
         const std::string& firstGameState = LaunchSettings::GetInstance()->initGameState;
         HV_LOG(Logger::DEBUG, "First game state: \"", firstGameState, "\"");
+        SpaceManager* spaces = SpaceManager::GetInstance();
+        spaces->CreateSpace(SpaceRequest{"MainSpace", firstGameState, nullptr, SpacePlacement::Front});
+        // Its first state, read from that file at the space's first update.
+        Space* mainSpace = spaces->FindSpace("MainSpace");
+        mainSpace->gameStateManager.SetNextGameState(new GameState(), firstGameState);
+
         const bool clean = engine->Run();
         Logger::GetInstance()->Flush();
         return clean ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -1,0 +1,112 @@
+#include "GameState.h"
+
+#include "GameObject.h"
+#include "GameStateManager.h"
+#include "Logger.h"
+#include "Space.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace Halvern
+{
+
+namespace
+{
+// Reads a settings record from the state's member of that record's name. A member
+// that is there but no object is bad data: the space keeps its settings.
+void ReadRecord(SerializableObject& record, const JsonValue& state)
+{
+    const std::string& key = record.GetName();
+    const auto found = state.FindMember(rapidjson::StringRef(key.c_str(), key.size()));
+    if (found == state.MemberEnd())
+        return;
+    if (!found->value.IsObject())
+    {
+        HV_LOG(Logger::WARNING, "The game state's \"", key, "\" is not an object; the space keeps its settings.");
+        return;
+    }
+    record.Deserialize(found->value);
+}
+
+void WriteRecord(SerializableObject& record, JsonValue& target, JsonAllocator& allocator)
+{
+    JsonValue written(rapidjson::kObjectType);
+    record.Serialize(written, allocator);
+    const std::string& key = record.GetName();
+    target.AddMember(rapidjson::StringRef(key.c_str(), key.size()), written, allocator);
+}
+} // namespace
+
+GameState::GameState() : SerializableObject("GameState") {}
+
+GameState::~GameState() = default;
+
+Space* GameState::GetSpace() const
+{
+    const auto* manager = dynamic_cast<const GameStateManager*>(parent);
+    if (manager == nullptr)
+        throw std::logic_error("EXCEPTION: GameState requires GameStateManager parent (SetNextGameState).");
+    auto* space = dynamic_cast<Space*>(manager->parent);
+    if (space == nullptr)
+        throw std::logic_error("EXCEPTION: GameStateManager requires Space parent (SetNextGameState).");
+    return space;
+}
+
+void GameState::Deserialize(const JsonValue& value)
+{
+    SerializableObject::Deserialize(value);
+    Space* space = GetSpace();
+    if (!value.IsObject())
+        return;
+    ReadRecord(space->timeSpace, value);
+    ReadRecord(space->graphicsSpace, value);
+
+    const auto objects = value.FindMember("Objects");
+    if (objects == value.MemberEnd())
+        return;
+    if (!objects->value.IsObject())
+    {
+        HV_LOG(Logger::WARNING, "The game state's \"Objects\" is not an object; no objects are created.");
+        return;
+    }
+    for (const auto& member : objects->value.GetObject())
+    {
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        GameObject* object = nullptr;
+        try
+        {
+            object = new GameObject(key);
+            object->Deserialize(member.value);
+        }
+        catch (const std::exception& e)
+        {
+            HV_LOG(Logger::WARNING, "Failed to create a game object: \"", key, "\" (", e.what(), ")");
+            // Children read before the failure belong to the half-built object.
+            GameObject::DeleteTree(object);
+            continue;
+        }
+        space->AddObject(object);
+    }
+}
+
+void GameState::Serialize(JsonValue& target, JsonAllocator& allocator)
+{
+    SerializableObject::Serialize(target, allocator);
+    Space* space = GetSpace();
+    WriteRecord(space->timeSpace, target, allocator);
+    WriteRecord(space->graphicsSpace, target, allocator);
+    JsonValue objects(rapidjson::kObjectType);
+    for (GameObject* object : space->objectManager.GetActiveObjects())
+    {
+        if (object->GetParentObject() != nullptr)
+            continue;
+        JsonValue written(rapidjson::kObjectType);
+        object->Serialize(written, allocator);
+        const std::string& key = object->GetName();
+        objects.AddMember(rapidjson::StringRef(key.c_str(), key.size()), written, allocator);
+    }
+    target.AddMember("Objects", objects, allocator);
+}
+
+} // namespace Halvern

@@ -1,0 +1,267 @@
+#include "Space.h"
+
+#include "Engine.h"
+#include "EventSystem.h"
+#include "GameObject.h"
+#include "GameState.h"
+#include "InputManager.h"
+#include "Logger.h"
+#include "Reactive.h"
+#include "Transitioner.h"
+#include "ViewportView.h"
+#include "Window.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace Halvern
+{
+
+Space::Space(const std::string& name, TimeSpace timeSpace, GraphicsSpace graphicsSpace)
+    : ObjectSpace(name), timeSpace(timeSpace), graphicsSpace(graphicsSpace)
+{
+    gameStateManager.parent = this;
+    particleManager.parent = this;
+}
+
+Space::~Space()
+{
+    // Objects first: their shutdown may still reach the game state and the particles.
+    objectManager.Clear();
+}
+
+void Space::Load()
+{
+    sceneView = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
+    sceneView->fixedAspect = true;
+    sceneView->aspectRatio = kSceneAspect;
+    sceneView->UpdateLetterbox();
+    // The visible world is 10 units wide around the camera.
+    sceneView->baseMatrix =
+        glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(5.0f, 5.0f / sceneView->aspectRatio, 1.0f)));
+    for (ViewportView*& view : effectViews)
+    {
+        view = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
+        view->UpdateLetterbox();
+        // A unit quad covers the whole target.
+        view->baseMatrix = glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 1.0f)));
+        view->clearColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    }
+    // A space made after the window has had its resize events starts at the window's size.
+    if (const Window* window = Engine::GetInstance()->window)
+        ResizeViews(window->framebufferWidth, window->framebufferHeight);
+}
+
+void Space::Init()
+{
+    EventSystem::Connect(this, this, "MouseButtonPressedFromManager", &Space::OnMouseButtonPressedFromManager);
+    EventSystem::Connect(this, this, "MouseButtonReleasedFromManager", &Space::OnMouseButtonReleasedFromManager);
+    EventSystem::Connect(this, this, "ChangeGamestate", &Space::OnChangeGamestate);
+    EventSystem::Connect(this, this, "DestroySpace", &Space::OnDestroySpace);
+    EventSystem::Connect(this, this, "WindowResized", &Space::OnWindowResized);
+    particleManager.Init();
+}
+
+void Space::Update(float dt)
+{
+    objectManager.FlushPending();
+    objectManager.RemoveDestroyed();
+    if (timeSpace.paused)
+        return;
+    const float scaled = dt * timeSpace.timeScale;
+    objectManager.Update(scaled);
+    gameStateManager.Update(scaled);
+    particleManager.Update(scaled);
+}
+
+void Space::FixedUpdate(float dt)
+{
+    if (timeSpace.paused)
+        return;
+    const float scaled = dt * timeSpace.timeScale;
+    objectManager.FixedUpdate(scaled);
+    gameStateManager.FixedUpdate(scaled);
+}
+
+void Space::Draw()
+{
+    if (depthOrderDirty)
+    {
+        objectManager.SortByDepth();
+        depthOrderDirty = false;
+    }
+    if (!graphicsSpace.renders)
+        return;
+    objectManager.Draw();
+    gameStateManager.Draw();
+    particleManager.Draw();
+}
+
+void Space::DebugDraw()
+{
+    if (!graphicsSpace.renders)
+        return;
+    objectManager.DebugDraw();
+    gameStateManager.DebugDraw();
+}
+
+void Space::Shutdown()
+{
+    gameStateManager.Shutdown();
+}
+
+void Space::Unload()
+{
+    for (ViewportView*& view : effectViews)
+    {
+        delete view;
+        view = nullptr;
+    }
+    delete sceneView;
+    sceneView = nullptr;
+}
+
+GameObject* Space::FindObject(std::string name) const
+{
+    for (GameObject* object : objectManager.GetActiveObjects())
+        if (!object->IsDestroyed() && object->GetName() == name)
+            return object;
+    return nullptr;
+}
+
+void Space::SetNextGameState(const std::string& file)
+{
+    gameStateManager.SetNextGameState(new GameState(), file);
+}
+
+glm::vec2 Space::WindowToWorld(glm::vec2 pixel) const
+{
+    if (sceneView == nullptr)
+        return pixel;
+    const glm::vec4 world = sceneView->ScreenToWorld(glm::vec4(pixel, 0.0f, 1.0f), 1);
+    return glm::vec2(world);
+}
+
+bool Space::ByDepthAscending(const GameObject* a, const GameObject* b)
+{
+    return GameObjectManager::DepthOf(a) < GameObjectManager::DepthOf(b);
+}
+
+bool Space::IsHovered(const GameObject* object)
+{
+    const Reactive* reactive = object->GetComponent<Reactive>();
+    return reactive != nullptr && reactive->hoverState != 0;
+}
+
+namespace
+{
+bool Blocks(const GameObject* object)
+{
+    const Reactive* reactive = object->GetComponent<Reactive>();
+    return reactive != nullptr && reactive->blocksEvents;
+}
+} // namespace
+
+std::vector<GameObject*> Space::ObjectsUnder(glm::vec2 world, bool cutAtBlocker) const
+{
+    std::vector<GameObject*> under = objectManager.GetObjectsAtPoint(world);
+    std::stable_sort(under.begin(), under.end(), &Space::ByDepthAscending);
+    if (cutAtBlocker)
+    {
+        auto blocker = std::find_if(under.begin(), under.end(), &Blocks);
+        if (blocker != under.end())
+            under.erase(blocker + 1, under.end());
+    }
+    return under;
+}
+
+void Space::RouteMouseButton(const MouseButtonEvent* event, const char* name)
+{
+    EventSystem::Send(this, new MouseButtonEvent(name, event->position, event->button));
+    const glm::vec2 world = WindowToWorld(event->position);
+    for (GameObject* object : ObjectsUnder(world, false))
+    {
+        EventSystem::Send(object, new MouseButtonEvent(name, world, event->button));
+        // Asked after the send: a handler may have changed or removed the object's Reactive.
+        if (Blocks(object))
+            break;
+    }
+}
+
+void Space::OnMouseButtonPressedFromManager(const MouseButtonEvent* event)
+{
+    RouteMouseButton(event, "MouseButtonPressed");
+}
+
+void Space::OnMouseButtonReleasedFromManager(const MouseButtonEvent* event)
+{
+    RouteMouseButton(event, "MouseButtonReleased");
+}
+
+void Space::UpdateHover()
+{
+    const glm::vec2 cursor(static_cast<float>(InputManager::cursorX), static_cast<float>(InputManager::cursorY));
+    const glm::vec2 world = WindowToWorld(cursor);
+    const std::vector<GameObject*> hovered = objectManager.FindObjects(&Space::IsHovered);
+    const std::vector<GameObject*> under = ObjectsUnder(world, true);
+
+    for (GameObject* object : hovered)
+    {
+        if (std::find(under.begin(), under.end(), object) != under.end())
+            continue;
+        if (Reactive* reactive = object->GetComponent<Reactive>())
+            reactive->hoverState = 0;
+        EventSystem::Send(object, new MouseCursorEvent("MouseExit", world));
+    }
+    for (GameObject* object : under)
+    {
+        Reactive* reactive = object->GetComponent<Reactive>();
+        if (reactive == nullptr)
+            continue;
+        if (reactive->hoverState == 0)
+        {
+            reactive->hoverState = 1;
+            EventSystem::Send(object, new MouseCursorEvent("MouseEnter", world));
+        }
+        else if (reactive->hoverState == 1)
+        {
+            EventSystem::Send(object, new MouseCursorEvent("MouseHover", world));
+        }
+    }
+}
+
+void Space::OnChangeGamestate(const ChangeGamestateEvent* event)
+{
+    // No space given: the fade acts on "MainSpace", whichever space heard the event.
+    Transitioner::StartTransition(event->gameState, nullptr, Transitioner::ChangeGameState, kFadeSeconds);
+}
+
+void Space::OnDestroySpace(const NamedEvent* event)
+{
+    (void)event;
+    Transitioner::StartTransition("", this, Transitioner::DestroySpace, kFadeSeconds);
+}
+
+void Space::OnWindowResized(const NamedEvent* event)
+{
+    (void)event;
+    const Window* window = Engine::GetInstance()->window;
+    if (window == nullptr)
+        return;
+    HV_LOG(Logger::INFO, "The window resized to < ", window->framebufferWidth, ", ", window->framebufferHeight, " >");
+    ResizeViews(window->framebufferWidth, window->framebufferHeight);
+}
+
+void Space::ResizeViews(int width, int height)
+{
+    // Minimised: keep the last real size rather than build empty targets.
+    if (width <= 0 || height <= 0)
+        return;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    for (ViewportView* view : {sceneView, effectViews[0], effectViews[1]})
+        if (view != nullptr)
+            view->Resize(w, h);
+}
+
+} // namespace Halvern
