@@ -105,6 +105,8 @@ void GameStateManager::LoadPendingFile(Space* space)
         pendingFile.clear();
     }
     space->objectManager.FlushPending();
+    HV_LOG(Logger::DEBUG, space->GetName(), " starts its game state with ",
+           space->objectManager.GetActiveObjects().size(), " objects");
 }
 
 void GameStateManager::Draw()
