@@ -157,13 +157,14 @@ TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
     const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});
     const std::string logPath = testing::TempDir() + "quennary_unknown.log";
     const pid_t pid = StartGame(logPath, "1", folder);
-    EXPECT_NE(WaitForExit(pid), 0);
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
     const std::string reason = "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!";
-    // The message box's text ends the error stream (audio libraries may write there before it).
+    // Audio libraries may write to the error stream around the message box's text.
     const std::string err = ReadFile(logPath + ".err");
-    const std::string box = std::string("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease "
-                                        "check the info log for more details:\n\n") +
-                            reason + "\n";
-    EXPECT_TRUE(err.size() >= box.size() && err.compare(err.size() - box.size(), box.size(), box) == 0) << err;
+    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
+                       "log for more details:\n\n" +
+                       reason + "\n"),
+              std::string::npos)
+        << err;
     EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
 }
