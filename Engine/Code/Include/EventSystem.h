@@ -35,7 +35,8 @@ public:
         virtual ~EventHandlerBase() = default;
     };
 
-    template <typename T> class EventHandler : public EventHandlerBase
+    template <typename T>
+    class EventHandler : public EventHandlerBase
     {
     public:
         explicit EventHandler(std::function<void(const T*)> callable) : callable(std::move(callable)) {}
@@ -64,7 +65,8 @@ public:
         virtual ~DelayedEventSenderBase() = default;
     };
 
-    template <typename T> class DelayedEventSender : public DelayedEventSenderBase
+    template <typename T>
+    class DelayedEventSender : public DelayedEventSenderBase
     {
     public:
         explicit DelayedEventSender(T* event) : event(event) {}
@@ -109,13 +111,15 @@ public:
 
     // Delivers event at once to the live listeners connected under its name and T on
     // target, in connection order, then deletes it. Takes ownership of event.
-    template <typename T> static void Send(HalvernObject* target, T* event);
+    template <typename T>
+    static void Send(HalvernObject* target, T* event);
 
     // Sends event to target after delaySeconds in the time of the target's space:
     // scaled by its time scale and held while it is paused. A delay of exactly 0
     // sends at once. Takes ownership of event. Returns the record's handle, or an
     // empty string when nothing was queued.
-    template <typename T> static std::string SendDelayed(HalvernObject* target, T* event, float delaySeconds);
+    template <typename T>
+    static std::string SendDelayed(HalvernObject* target, T* event, float delaySeconds);
 
     // Advances the delayed queue by the frame time and delivers what falls due.
     void Update(float dt) override;
@@ -128,7 +132,8 @@ public:
     static void DeleteAllHandlers();
 
     // The run-time type hash of T, computed once: hash_code hashes the type's name.
-    template <typename T> static std::uint64_t TypeHash()
+    template <typename T>
+    static std::uint64_t TypeHash()
     {
         static const std::uint64_t hash = static_cast<std::uint64_t>(typeid(T).hash_code());
         return hash;
@@ -140,7 +145,8 @@ private:
     static EventRegistry MakeRegistry();
     // The liveness test of a send: nothing destroyed since the entry was last seen
     // alive means it still is; otherwise the object registry decides.
-    template <typename Entry> static bool IsAlive(Entry& entry, const std::string& id);
+    template <typename Entry>
+    static bool IsAlive(Entry& entry, const std::string& id);
     static void Deliver(std::vector<EventTarget>& targets, std::size_t at, const Event* event);
     // Fills in the record's target, handle and space, and appends it; returns the handle.
     static std::string QueueDelayed(HalvernObject* target, std::unique_ptr<DelayedEventSenderBase> sender,
@@ -169,7 +175,8 @@ struct EventTarget
     std::uint64_t aliveAt = 0;
 };
 
-template <typename Entry> bool EventSystem::IsAlive(Entry& entry, const std::string& id)
+template <typename Entry>
+bool EventSystem::IsAlive(Entry& entry, const std::string& id)
 {
     const std::uint64_t now = HalvernObject::DestroyedCount();
     if (entry.aliveAt == now)
@@ -207,7 +214,8 @@ void EventSystem::Connect(HalvernObject* target, std::type_identity_t<L>* listen
     entry->listeners.push_back(EventListener{listener->GetId(), std::move(handler), now});
 }
 
-template <typename T> std::string EventSystem::SendDelayed(HalvernObject* target, T* event, float delaySeconds)
+template <typename T>
+std::string EventSystem::SendDelayed(HalvernObject* target, T* event, float delaySeconds)
 {
     static_assert(std::is_base_of_v<Event, T>, "events derive from Event");
     std::unique_ptr<T> owned(event);
@@ -222,7 +230,8 @@ template <typename T> std::string EventSystem::SendDelayed(HalvernObject* target
     return QueueDelayed(target, std::make_unique<DelayedEventSender<T>>(owned.release()), delaySeconds);
 }
 
-template <typename T> void EventSystem::Send(HalvernObject* target, T* event)
+template <typename T>
+void EventSystem::Send(HalvernObject* target, T* event)
 {
     static_assert(std::is_base_of_v<Event, T>, "events derive from Event");
     // Owned from here on, so a throwing handler cannot leak it.

@@ -58,8 +58,8 @@ public:
     // Queues a fade of the space, or of the space named spaceName once it exists.
     // Ignored while another fade of the same space runs (two fades still waiting
     // for their space by name count as the same).
-    static void AddTransition(Space* space, const std::string& nextState, const std::string& spaceName,
-                              float duration, TransitionType type);
+    static void AddTransition(Space* space, const std::string& nextState, const std::string& spaceName, float duration,
+                              TransitionType type);
 
     void Update(float dt) override;
 
