@@ -3,22 +3,31 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using Halvern::Testing::ReadFile;
 
 namespace
 {
-// Starts the game as a person would, from the repository root, its output in a file.
-pid_t StartGame(const std::string& logPath, const char* consoleLevel)
+// Starts the game as a person would, from the repository root (or the given folder),
+// its output in a file and its error stream in another.
+pid_t StartGame(const std::string& logPath, const char* consoleLevel, const std::string& folder = "")
 {
     const pid_t pid = fork();
     if (pid == 0)
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive a failed test
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(127);
+        if (!std::freopen((logPath + ".err").c_str(), "w", stderr))
+            _exit(127);
         if (!std::freopen(logPath.c_str(), "w", stdout))
             _exit(127);
         setenv("QUENNARY_CONSOLE_LEVEL", consoleLevel, 1);
@@ -26,6 +35,28 @@ pid_t StartGame(const std::string& logPath, const char* consoleLevel)
         _exit(127);
     }
     return pid;
+}
+
+// A folder of the game's own Assets, except for its launch settings, which name
+// `firstState`, and the game states, which are the given ones (name, text).
+std::string GameFolder(const std::string& name, const std::string& firstState,
+                       const std::vector<std::pair<std::string, std::string>>& states)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / (name + "_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Assets" / "GameStates");
+    for (const fs::directory_entry& entry : fs::directory_iterator("Assets"))
+    {
+        const std::string item = entry.path().filename().string();
+        if (item != "Launch.settings" && item != "GameStates")
+            fs::create_directory_symlink(fs::absolute(entry.path()), folder / "Assets" / item);
+    }
+    std::ofstream(folder / "Assets" / "Launch.settings")
+        << "{\"LaunchSettings\": {\"initGameState\": \"" << firstState << "\"}}\n";
+    for (const auto& [state, text] : states)
+        std::ofstream(folder / "Assets" / "GameStates" / (state + ".gstate")) << text;
+    return folder.string();
 }
 
 // The exit status, or -1 when the game had to be killed after 20 s.
@@ -85,4 +116,52 @@ TEST(ProgramGL, TerminateSignalClosesLikeTheWindow)
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
     EXPECT_NE(ReadFile(logPath).find("Unloading Window\n"), std::string::npos);
+}
+
+TEST(ProgramGL, StartsTheMainSpaceWithTheFirstGameStateOfTheLaunchSettings)
+{
+    // The game's own first state: the four pictures of the title screen.
+    const std::string logPath = testing::TempDir() + "quennary_first.log";
+    // A close request lets the frame under way finish, and the first frame starts the state.
+    pid_t pid = StartGame(logPath, "0");
+    ASSERT_NE(Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0).id, 0u);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    std::string log = ReadFile(logPath);
+    EXPECT_NE(log.find("MainSpace starts its game state with 4 objects"), std::string::npos) << log;
+    EXPECT_LT(log.find("Initialising UILerpManager\n"),
+              log.find("Reading the game state \"SplashScreen\" into MainSpace"));
+    EXPECT_EQ(log.find("Failed to create a game object"), std::string::npos) << log;
+
+    // A first state whose objects can all be built.
+    const std::string folder = GameFolder("quennary_state", "Board", {{"Board", R"({"GameState": {"Objects": {
+        "Left": {"Components": {"Transform": {"translation": [-1.0, 0.0], "scale": [1.0, 1.0], "rotation": 0.0,
+                                              "zPos": 0.0}, "Reactive": {"blocksEvents": true}}},
+        "Right": {"Components": {"Transform": {"translation": [1.0, 0.0], "scale": [1.0, 1.0], "rotation": 0.0,
+                                               "zPos": 1.0}}}}}})"}});
+    pid = StartGame(logPath, "0", folder);
+    ASSERT_NE(Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0).id, 0u);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    log = ReadFile(logPath);
+    EXPECT_NE(log.find("Reading the game state \"Board\" into MainSpace"), std::string::npos) << log;
+    EXPECT_NE(log.find("MainSpace starts its game state with 2 objects"), std::string::npos);
+    EXPECT_EQ(log.find("Failed to create a game object"), std::string::npos) << log;
+}
+
+TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
+{
+    const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});
+    const std::string logPath = testing::TempDir() + "quennary_unknown.log";
+    const pid_t pid = StartGame(logPath, "1", folder);
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
+    const std::string reason = "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!";
+    // Audio libraries may write to the error stream around the message box's text.
+    const std::string err = ReadFile(logPath + ".err");
+    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
+                       "log for more details:\n\n" +
+                       reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
 }

@@ -103,7 +103,9 @@ TEST_F(SpaceTest, OfTwoQueuedStatesOnlyTheSecondIsReadAndTheFirstIsDeletedUnread
 {
     Space* space = MakeSpace("Main");
     space->gameStateManager.SetNextGameState(new TracedState("S1"), "First");
-    space->gameStateManager.SetNextGameState(new TracedState("S2"), "Second");
+    auto* second = new TracedState("S2");
+    space->gameStateManager.SetNextGameState(second, "First");
+    space->gameStateManager.SetNextGameState(second, "Second"); // queued again: only the file changes
     EXPECT_EQ(StageCalls(), (Strings{"S1 deleted"}));
     manager->Update(0.1f);
     EXPECT_EQ(StageCalls(), (Strings{"S2 read", "Other Load", "Other PostLoad", "Other Init", "Other Start",
@@ -153,7 +155,7 @@ TEST_F(SpaceTest, ObjectsThatFailToBuildAreDroppedWithAWarningAndTheRestLoad)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Strings{"Good1", "Good2"}));
     EXPECT_NE(text.find("Failed to create a game object: \"Picture\" (Failed to create the componentPtr for "
-                        "\"Sprite\"."),
+                        "\"Hologram\"."),
               std::string::npos)
         << text;
     // A child that fails takes its whole object with it.

@@ -46,7 +46,7 @@ void GameStateManager::SetNextGameState(GameState* state, const std::string& fil
         return;
     state->parent = this;
     // A pending state has never run, so nothing but this manager knows it.
-    if (next != nullptr && next != current)
+    if (next != nullptr && next != current && next != state)
         delete next;
     pendingFile = file;
     next = state;
@@ -105,6 +105,8 @@ void GameStateManager::LoadPendingFile(Space* space)
         pendingFile.clear();
     }
     space->objectManager.FlushPending();
+    HV_LOG(Logger::DEBUG, space->GetName(), " starts its game state with ",
+           space->objectManager.GetActiveObjects().size(), " objects");
 }
 
 void GameStateManager::Draw()
