@@ -1,5 +1,6 @@
 #include "Capture.h"
 #include "TimingFixture.h"
+#include "Sprite.h"
 #include "Tinted.h"
 #include "Transform.h"
 
@@ -145,6 +146,20 @@ TEST_F(UILerpTest, ColorLerpDrivesTheSpriteTintAndSnapsInTheSecondUpdate)
     // Only the sprite's tint is the lerp's.
     for (float channel : text->tint)
         EXPECT_EQ(channel, 0.0f);
+}
+
+TEST_F(UILerpTest, ColorLerpDrivesARealSpriteTint)
+{
+    GameObject object("Icon");
+    auto* sprite = new Sprite();
+    object.AddComponent(sprite);
+    sprite->tint = glm::vec4(0.0f, 0.5f, 1.0f, 0.0f);
+    Lerps()->AddLerp(UILerpManager::Color, &object, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f), glm::vec4(30.0f));
+    Lerps()->Update(1.0f / 60.0f);
+    EXPECT_NEAR(sprite->tint.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(sprite->tint.g, 0.5f, 1e-5f);
+    EXPECT_NEAR(sprite->tint.b, 0.5f, 1e-5f);
+    EXPECT_NEAR(sprite->tint.a, 0.5f, 1e-5f);
 }
 
 TEST_F(UILerpTest, ALerpWhoseComponentIsMissingEndsSilently)

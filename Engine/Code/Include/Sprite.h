@@ -3,6 +3,7 @@
 #include "Component.h"
 #include "EnumNames.h"
 #include "Renderer.h"
+#include "Tinted.h"
 
 #include <glm/vec4.hpp>
 #include <string>
@@ -17,7 +18,7 @@ class Transform;
 // Draws its object as a textured or plain quad or circle at the Transform's
 // matrix: one cell of the texture source's frame grid, multiplied by the tint.
 // Game code writes the tint, the frame and the texture directly at run time.
-class Sprite : public Component
+class Sprite : public Component, public Tinted
 {
 public:
     enum Shape
@@ -43,6 +44,7 @@ public:
     // Reads the fields, then fetches the resources their paths name.
     void Deserialize(const JsonValue& value) override;
     Component* Clone() const override;
+    float* GetTint() override { return &tint.x; }
     // Finds the object's Transform; throws when there is none.
     void Start() override;
 
