@@ -4,6 +4,7 @@
 #include "CircleCollider.h"
 #include "ComponentFactory.h"
 #include "DataFiles.h"
+#include "ImGuiFrames.h"
 #include "ObjectSpace.h"
 #include "RectCollider.h"
 #include "TestComponents.h"
@@ -565,26 +566,19 @@ TEST(GameObjectEditor, OneSectionPerComponentOnlyWithAContext)
     object.DrawEditor();
     EXPECT_TRUE(Calls().empty());
 
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels;
-    int width, height;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    for (int frame = 0; frame < 2; ++frame)
     {
-        ImGui::NewFrame();
-        ImGui::Begin("Inspector");
-        // Sections share the class name as label, so each has an identity of its own:
-        // opening the second one shows only the second component.
-        ImGui::PushID(1);
-        ImGui::GetStateStorage()->SetInt(ImGui::GetID("Recorder"), 1);
-        ImGui::PopID();
-        object.DrawEditor();
-        ImGui::End();
-        ImGui::Render();
+        ImGuiFrames imgui;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            imgui.Frame([&] {
+                // Sections share the class name as label, so each has an identity of its own:
+                // opening the second one shows only the second component.
+                ImGui::PushID(1);
+                ImGui::GetStateStorage()->SetInt(ImGui::GetID("Recorder"), 1);
+                ImGui::PopID();
+                object.DrawEditor();
+            });
+        }
     }
-    ImGui::DestroyContext();
     EXPECT_EQ(Calls(), (Strings{"second DrawEditor", "second DrawEditor"}));
 }
