@@ -1,5 +1,5 @@
 # The OpenGL 3.3 core loader, generated at configure time by Debian's glad
-# from the specification files it ships (nothing is fetched).
+# from the API registry files it ships (nothing is fetched).
 find_program(GLAD_EXECUTABLE glad REQUIRED)
 set(GLAD_OUT "${CMAKE_BINARY_DIR}/glad")
 if(NOT EXISTS "${GLAD_OUT}/src/gl.c")
