@@ -4,7 +4,6 @@
 
 #include "Engine.h"
 #include "Renderer.h"
-#include "ResourceManager.h"
 #include "ShaderSource.h"
 #include "Texture.h"
 #include "TextureSource.h"
@@ -152,8 +151,6 @@ TEST_F(SpaceTest, DrawingFetchesTheGraphicsDefaults)
     EXPECT_EQ(space->graphicsSpace.textureSource->GetPath(), "Assets/Textures/White.hvt");
     EXPECT_EQ(Renderer::defaultTextureSource, space->graphicsSpace.textureSource);
     EXPECT_EQ(Renderer::defaultShader, nullptr) << "no program without OpenGL";
-    ResourceManager::GetInstance()->Shutdown();
-    Renderer::defaultTextureSource = nullptr;
 }
 
 // A space whose post-effect shaders cannot be had is not made: the failure goes
