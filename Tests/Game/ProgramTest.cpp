@@ -165,3 +165,50 @@ TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
         << err;
     EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
 }
+
+// The game as a person starts it, on a 1920 x 1080 screen of its own: the title
+// picture centred on black, as the space's targets, its post effects and the
+// composite put it on the window.
+TEST(ProgramGL, ShowsTheTitleScreen)
+{
+    Halvern::Testing::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    const std::string logPath = testing::TempDir() + "quennary_title.log";
+    const pid_t pid = StartGame(logPath, "1");
+    auto window = Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0);
+    ASSERT_NE(window.id, 0u);
+
+    // The picture is 1728 x 768 pixels from (96, 156); gold only lies in its letters,
+    // its card and its rule.
+    Halvern::Testing::WindowPicture picture;
+    int gold = 0, goldOutside = 0;
+    for (int attempt = 0; attempt < 100 && gold < 20000; ++attempt)
+    {
+        usleep(100000);
+        picture = Halvern::Testing::GrabWindow(window.id);
+        if (picture.width != 1920 || picture.height != 1080)
+            continue;
+        gold = goldOutside = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const unsigned char* c = picture.At(x, y);
+                if (c[0] > 150 && c[0] > c[2] + 60)
+                    ++(x >= 96 && x < 1824 && y >= 156 && y < 924 ? gold : goldOutside);
+            }
+    }
+    EXPECT_GT(gold, 20000);
+    EXPECT_EQ(goldOutside, 0);
+    if (picture.width == 1920)
+    {
+        for (auto [x, y] : {std::pair{0, 0}, {1919, 0}, {0, 1079}, {1919, 1079}, {960, 100}, {960, 980}})
+            EXPECT_EQ(picture.At(x, y)[0] + picture.At(x, y)[1] + picture.At(x, y)[2], 0) << x << ", " << y;
+        // The blue glow behind the word.
+        EXPECT_GT(picture.At(960, 520)[2], picture.At(960, 520)[0] + 30);
+    }
+    if (testing::Test::HasFailure() && picture.width > 0)
+        std::printf("The window showed %s\n", picture.WritePng("ProgramGL.ShowsTheTitleScreen").c_str());
+
+    Halvern::Testing::SendCloseRequest(window.id);
+    EXPECT_EQ(WaitForExit(pid), 0);
+}

@@ -2,6 +2,9 @@
 
 #include "Window.h"
 
+// Before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
 #include <GLFW/glfw3.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <stb/stb_image_write.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -187,6 +191,45 @@ void SendCloseRequest(unsigned long windowId)
     XCloseDisplay(display);
 }
 
+WindowPicture GrabWindow(unsigned long windowId)
+{
+    WindowPicture picture;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return picture;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, windowId, &attributes) != 0)
+    {
+        if (XImage* image = XGetImage(display, windowId, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap))
+        {
+            picture.width = attributes.width;
+            picture.height = attributes.height;
+            picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                {
+                    // A 24-bit TrueColor visual, as Xvfb's.
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    unsigned char* out = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    out[0] = static_cast<unsigned char>((pixel & image->red_mask) >> 16);
+                    out[1] = static_cast<unsigned char>((pixel & image->green_mask) >> 8);
+                    out[2] = static_cast<unsigned char>(pixel & image->blue_mask);
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return picture;
+}
+
+std::string WindowPicture::WritePng(const std::string& name) const
+{
+    const std::string path = testing::TempDir() + name + ".png";
+    stbi_flip_vertically_on_write(0);
+    stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3);
+    return path;
+}
+
 std::string WindowSystemTitle(GLFWwindow* handle)
 {
     Display* display = glfwGetX11Display();
@@ -199,7 +242,6 @@ std::string WindowSystemTitle(GLFWwindow* handle)
     }
     return title;
 }
-
 
 void FocusWindow(GLFWwindow* handle)
 {

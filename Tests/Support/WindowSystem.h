@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -50,6 +52,20 @@ ForeignWindow WaitForWindow(int pid, const std::string& title, double seconds);
 // Sends WM_DELETE_WINDOW to a window of any program.
 void SendCloseRequest(unsigned long windowId);
 
+// What a window of any program shows, RGB, row 0 at the top. Parts covered by
+// other windows read as anything, so take it on a display of the test's own.
+struct WindowPicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    // Writes it as a PNG beside the test's temporary files; the path written to.
+    std::string WritePng(const std::string& name) const;
+};
+// Empty when the window cannot be read.
+WindowPicture GrabWindow(unsigned long windowId);
 
 // Gives the window the keyboard focus once it is shown; without a window manager
 // nothing else would.

@@ -18,7 +18,19 @@ class ChangeGamestateEvent;
 class GameObject;
 class MouseButtonEvent;
 class NamedEvent;
+class ShaderSource;
+class Texture;
+class TextureSource;
 class ViewportView;
+
+// One full-screen pass of a space's post-effect chain.
+struct PostEffect
+{
+    // The resource manager's; its resource name ("Chromatic", "Vignette", "Wavy")
+    // is how the game's camera finds the pass.
+    ShaderSource* shader = nullptr;
+    bool enabled = false;
+};
 
 // One layer of the running game with its own objects, game state, particles,
 // clock and graphics settings. The space manager owns every space, calls its
@@ -31,7 +43,8 @@ public:
     // Shuts down and deletes every object; the views go in Unload.
     ~Space() override;
 
-    // Makes the scene and effect views, sized to the window's framebuffer once it exists.
+    // Makes the scene and effect views with their colour textures, sized to the
+    // window's framebuffer once it exists, and fetches the post-effect shaders.
     void Load() override;
     // Connects the space's handlers on itself and starts the particles.
     void Init() override;
@@ -39,13 +52,20 @@ public:
     // unless paused, objects, game state and particles advance by dt x timeScale.
     void Update(float dt) override;
     void FixedUpdate(float dt) override;
-    // Re-sorts by depth when needed, then draws objects, game state and particles.
+    // Re-sorts by depth when needed, draws objects, game state and particles into
+    // the scene view, then (unless in debug mode) runs the post-effect chain.
     void Draw() override;
+    // Debug outlines over the scene drawn this frame; no particles, no post effects.
     void DebugDraw() override;
     // Ends the current game state; the objects are shut down by the destructor.
     void Shutdown() override;
-    // Deletes the views.
+    // Deletes the views, their textures and texture sources.
     void Unload() override;
+
+    // The scene with the space's tint into effect view 1, then every enabled post
+    // effect in turn, ping-ponging between the two effect views; the last
+    // picture written becomes outputTextureSource.
+    void RunPostEffects();
 
     // The first live active object named exactly `name`; pending objects are not found.
     GameObject* FindObject(std::string name) const;
@@ -81,6 +101,11 @@ public:
     static constexpr float kSceneAspect = 1.7777778f;
     // The fades started by "ChangeGamestate" and "DestroySpace".
     static constexpr float kFadeSeconds = 0.5f;
+    // The post-effect shaders, written exactly so: the doubled slashes are part of
+    // their cache keys.
+    static constexpr const char* kChromaticPath = "Assets//Shaders//Chromatic.hvs";
+    static constexpr const char* kVignettePath = "Assets//Shaders//Vignette.hvs";
+    static constexpr const char* kWavyPath = "Assets//Shaders//Wavy.hvs";
 
     GameStateManager gameStateManager;
     ParticleManager particleManager;
@@ -89,6 +114,15 @@ public:
     // The space's camera and the reference for window positions; null until Load.
     ViewportView* sceneView = nullptr;
     ViewportView* effectViews[2] = {nullptr, nullptr};
+    // The views' colour targets (RGB, no path) and their sources; owned, null until Load.
+    Texture* sceneTexture = nullptr;
+    Texture* effectTextures[2] = {nullptr, nullptr};
+    TextureSource* sceneTextureSource = nullptr;
+    TextureSource* effectTextureSources[2] = {nullptr, nullptr};
+    // The finished picture: one of the effect texture sources, set by every run of the chain.
+    TextureSource* outputTextureSource = nullptr;
+    // "Chromatic" (on unless the space is suspended), "Vignette" and "Wavy" (off).
+    std::vector<PostEffect> postEffects;
     // Multiplied into the finished picture; the transitioner fades it.
     glm::vec4 tint{1.0f, 1.0f, 1.0f, 1.0f};
     // Clicks and hover stop at this space; every space but "MainSpace" is made to block.
@@ -99,6 +133,9 @@ private:
     // The objects under a window pixel, front first, cut after the first blocking one.
     std::vector<GameObject*> ObjectsUnder(glm::vec2 world, bool cutAtBlocker) const;
     void ResizeViews(int width, int height);
+    // The graphics space's shader and texture source, fetched on first use, as the
+    // renderer's defaults.
+    void UseGraphicsDefaults();
 };
 
 } // namespace Halvern

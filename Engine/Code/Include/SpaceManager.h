@@ -49,7 +49,10 @@ public:
     // Queued creations, then queued removals, then hover routing and each space's update.
     void Update(float dt) override;
     void FixedUpdate(float dt) override;
+    // Each space's Draw, front first, the front-most clearing opaquely; then,
+    // unless in debug mode, the composite.
     void Draw() override;
+    // Each space's DebugDraw, back first; then, in debug mode, the composite.
     void DebugDraw() override;
     // Deletes every space, front first; queued requests are dropped.
     void Shutdown() override;
@@ -67,6 +70,9 @@ public:
     bool HasSpace(const Space* space) const;
     // Creates, places, loads and initialises a space at once and queues its first game state.
     Space* CreateSpace(const SpaceRequest& request);
+    // Draws every space's finished picture (in debug mode its bare scene) over
+    // the window's screen view, back to front. Nothing without a window.
+    void Composite();
 
     void RelayWindowEvent(const NamedEvent* event);
     void RelayMouseButtonPressed(const MouseButtonEvent* event);

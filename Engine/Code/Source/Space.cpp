@@ -6,7 +6,14 @@
 #include "GameState.h"
 #include "InputManager.h"
 #include "Logger.h"
+#include "Mesh.h"
 #include "Reactive.h"
+#include "Renderer.h"
+#include "ResourceManager.h"
+#include "ShaderSource.h"
+#include "Texture.h"
+#include "TextureSource.h"
+#include "TimeSystem.h"
 #include "Transitioner.h"
 #include "ViewportView.h"
 #include "Window.h"
@@ -30,6 +37,25 @@ Space::~Space()
     objectManager.Clear();
 }
 
+namespace
+{
+constexpr int kPassFlags = Renderer::BIND_SHADER | Renderer::BIND_TEXTURE;
+
+// A colour target of the scene's size: RGB, nearest, clamped, no pixels.
+Texture* MakeTarget()
+{
+    auto* texture = new Texture();
+    texture->Upload();
+    return texture;
+}
+
+// The unit quad over a whole effect view.
+glm::mat4 FullTarget()
+{
+    return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f)), glm::vec3(1.0f, 1.0f, 0.0f));
+}
+} // namespace
+
 void Space::Load()
 {
     sceneView = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
@@ -39,14 +65,31 @@ void Space::Load()
     // The visible world is 10 units wide around the camera.
     sceneView->baseMatrix =
         glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(5.0f, 5.0f / sceneView->aspectRatio, 1.0f)));
+    sceneTexture = MakeTarget();
+    sceneTextureSource = new TextureSource(sceneTexture);
+    sceneView->AttachTexture(0, sceneTexture);
+
     for (ViewportView*& view : effectViews)
     {
         view = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
         view->UpdateLetterbox();
         // A unit quad covers the whole target.
         view->baseMatrix = glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 1.0f)));
-        view->clearColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
     }
+    for (int i = 0; i < 2; ++i)
+    {
+        effectTextures[i] = MakeTarget();
+        effectTextureSources[i] = new TextureSource(effectTextures[i]);
+        effectViews[i]->AttachTexture(0, effectTextures[i]);
+        effectViews[i]->clearColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    }
+
+    ResourceManager* resources = ResourceManager::GetInstance();
+    postEffects.clear();
+    postEffects.push_back(PostEffect{resources->Get<ShaderSource>(kChromaticPath), !suspended});
+    postEffects.push_back(PostEffect{resources->Get<ShaderSource>(kVignettePath), false});
+    postEffects.push_back(PostEffect{resources->Get<ShaderSource>(kWavyPath), false});
+
     // A space made after the window has had its resize events starts at the window's size.
     if (const Window* window = Engine::GetInstance()->window)
         ResizeViews(window->framebufferWidth, window->framebufferHeight);
@@ -68,6 +111,14 @@ void Space::Update(float dt)
     objectManager.RemoveDestroyed();
     if (timeSpace.paused)
         return;
+    const float now = static_cast<float>(TimeSystem::GetInstance()->totalTime);
+    for (const PostEffect& effect : postEffects)
+    {
+        effect.shader->Bind();
+        effect.shader->SetUniform("time", now);
+    }
+    if (Renderer::glLoaded && !postEffects.empty())
+        glUseProgram(0);
     const float scaled = dt * timeSpace.timeScale;
     objectManager.Update(scaled);
     gameStateManager.Update(scaled);
@@ -83,26 +134,91 @@ void Space::FixedUpdate(float dt)
     gameStateManager.FixedUpdate(scaled);
 }
 
+void Space::UseGraphicsDefaults()
+{
+    ResourceManager* resources = ResourceManager::GetInstance();
+    if (graphicsSpace.shader == nullptr)
+        graphicsSpace.shader = resources->Get<ShaderSource>(graphicsSpace.shaderPath);
+    if (graphicsSpace.textureSource == nullptr)
+        graphicsSpace.textureSource = resources->Get<TextureSource>(graphicsSpace.texturePath);
+    if (graphicsSpace.shader->program != 0)
+        Renderer::defaultShader = graphicsSpace.shader;
+    Renderer::defaultTextureSource = graphicsSpace.textureSource;
+}
+
 void Space::Draw()
 {
+    UseGraphicsDefaults();
     if (depthOrderDirty)
     {
         objectManager.SortByDepth();
         depthOrderDirty = false;
     }
-    if (!graphicsSpace.renders)
-        return;
-    objectManager.Draw();
-    gameStateManager.Draw();
-    particleManager.Draw();
+    if (graphicsSpace.renders)
+    {
+        if (sceneView != nullptr)
+        {
+            Renderer::SetView(sceneView);
+            Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        objectManager.Draw();
+        gameStateManager.Draw();
+        particleManager.Draw();
+    }
+    // Debug mode composites the bare scenes, drawn over by DebugDraw.
+    if (!Engine::GetInstance()->debug)
+        RunPostEffects();
 }
 
 void Space::DebugDraw()
 {
+    UseGraphicsDefaults();
     if (!graphicsSpace.renders)
         return;
+    if (sceneView != nullptr)
+    {
+        // The colour drawn by Draw stays; the outlines go over everything.
+        Renderer::SetView(sceneView);
+        Renderer::Clear(GL_DEPTH_BUFFER_BIT);
+    }
     objectManager.DebugDraw();
     gameStateManager.DebugDraw();
+}
+
+void Space::RunPostEffects()
+{
+    if (effectViews[0] == nullptr || effectViews[1] == nullptr || sceneTextureSource == nullptr)
+        return;
+    // Each pass replaces its target's picture, alpha included.
+    if (Renderer::glLoaded)
+        glDisable(GL_BLEND);
+    const glm::mat4 world = FullTarget();
+
+    Renderer::SetView(effectViews[1]);
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A sprite sheet drawn last must not crop the whole picture.
+    Renderer::ResetFrameUniforms();
+    Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, sceneTextureSource, nullptr, tint, kPassFlags);
+    outputTextureSource = effectTextureSources[1];
+
+    int k = 0;
+    for (const PostEffect& effect : postEffects)
+    {
+        if (!effect.enabled)
+            continue;
+        Renderer::SetView(effectViews[k % 2]);
+        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, effectTextureSources[(k + 1) % 2], effect.shader,
+                           glm::vec4(1.0f), kPassFlags);
+        outputTextureSource = effectTextureSources[k % 2];
+        ++k;
+    }
+
+    if (Renderer::glLoaded)
+    {
+        glEnable(GL_BLEND);
+        HV_CHECK_GL();
+    }
 }
 
 void Space::Shutdown()
@@ -112,13 +228,32 @@ void Space::Shutdown()
 
 void Space::Unload()
 {
+    // Drawing must not go on into a view that is gone.
+    for (const ViewportView* view : {sceneView, effectViews[0], effectViews[1]})
+        if (view != nullptr && Renderer::currentView == view)
+            Renderer::currentView = nullptr;
+    for (int i = 0; i < 2; ++i)
+    {
+        delete effectTextureSources[i];
+        effectTextureSources[i] = nullptr;
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        delete effectTextures[i];
+        effectTextures[i] = nullptr;
+    }
     for (ViewportView*& view : effectViews)
     {
         delete view;
         view = nullptr;
     }
+    delete sceneTextureSource;
+    sceneTextureSource = nullptr;
+    delete sceneTexture;
+    sceneTexture = nullptr;
     delete sceneView;
     sceneView = nullptr;
+    outputTextureSource = nullptr;
 }
 
 GameObject* Space::FindObject(std::string name) const

@@ -3,10 +3,14 @@
 #include "Engine.h"
 #include "EventSystem.h"
 #include "InputManager.h"
+#include "Mesh.h"
+#include "Renderer.h"
 #include "Space.h"
 #include "ViewportView.h"
+#include "Window.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Halvern
 {
@@ -77,6 +81,8 @@ void SpaceManager::FixedUpdate(float dt)
 
 void SpaceManager::Draw()
 {
+    if (spaces.empty())
+        return;
     const std::vector<Space*> walked = spaces;
     for (Space* space : walked)
     {
@@ -85,13 +91,44 @@ void SpaceManager::Draw()
             space->sceneView->clearColor.a = space == walked.front() ? 1.0f : 0.0f;
         space->Draw();
     }
+    // In debug mode the outlines go into the scenes first; DebugDraw composites.
+    if (!Engine::GetInstance()->debug)
+        Composite();
 }
 
 void SpaceManager::DebugDraw()
 {
+    if (spaces.empty())
+        return;
     const std::vector<Space*> walked = spaces;
     for (auto it = walked.rbegin(); it != walked.rend(); ++it)
         (*it)->DebugDraw();
+    if (Engine::GetInstance()->debug)
+        Composite();
+}
+
+void SpaceManager::Composite()
+{
+    Engine* engine = Engine::GetInstance();
+    Window* window = engine->window;
+    if (window == nullptr)
+        return;
+    Renderer::SetView(&window->screenView);
+    Renderer::Clear(GL_COLOR_BUFFER_BIT);
+    // The last space's sprite sheet must not crop the pictures.
+    Renderer::ResetFrameUniforms();
+    const glm::mat4 world = glm::scale(
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f)),
+        glm::vec3(static_cast<float>(window->framebufferWidth), static_cast<float>(window->framebufferHeight), 0.0f));
+    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
+    {
+        TextureSource* picture = engine->debug ? (*it)->sceneTextureSource : (*it)->outputTextureSource;
+        if (picture == nullptr)
+            continue;
+        Renderer::Clear(GL_DEPTH_BUFFER_BIT);
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, picture, nullptr, glm::vec4(1.0f),
+                           Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+    }
 }
 
 void SpaceManager::Shutdown()

@@ -1,0 +1,162 @@
+// A game state of 2000 sprites drawn through the space manager (update, the
+// spaces' draw, tint pass, Chromatic, composite) into a real GL context; needs a
+// display (Xvfb). Run from the repository root:
+//
+//   build/bin/BenchSpaceDraw
+//
+// BM_Frame/Driver is a whole frame, waited for with glFinish: our code plus the
+// GL driver (llvmpipe renders on worker threads, so read its wall time). BM_Frame/
+// OurCode is the same frame with the GL entry points the frame calls swapped for
+// empty stand-ins: what is left is our own CPU time (submission, matrices,
+// uniform names, sorting, the object walk). The driver's share is the difference.
+
+#include "ComponentFactory.h"
+#include "Engine.h"
+#include "GameObject.h"
+#include "Logger.h"
+#include "Renderer.h"
+#include "ResourceManager.h"
+#include "Space.h"
+#include "SpaceManager.h"
+#include "Sprite.h"
+#include "Transform.h"
+#include "Window.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Halvern;
+
+namespace
+{
+constexpr int kSprites = 2000;
+
+// The window, the main space and its sprites, made once for every benchmark.
+struct World
+{
+    World()
+    {
+        Logger::GetInstance()->consoleLevel = Logger::WARNING;
+        Engine::GetInstance()->window = &window;
+        window.decorated = true;
+        window.width = 1280;
+        window.height = 720;
+        window.Init();
+        ComponentFactory::GetInstance()->Load();
+        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
+        manager->Update(0.0f); // the empty first state
+        for (int i = 0; i < kSprites; ++i)
+        {
+            auto* object = new GameObject("Sprite" + std::to_string(i));
+            const float x = -4.8f + 9.6f * static_cast<float>(i % 50) / 49.0f;
+            const float y = -2.7f + 5.4f * static_cast<float>(i / 50) / 39.0f;
+            object->AddComponent(new Transform({x, y}, {0.25f, 0.25f}, 0.0f, static_cast<float>(i % 7)));
+            // Half with a texture source of their own, half with the space's default.
+            auto* sprite = new Sprite(i % 2 == 0 ? "Assets/Textures/White.hvt" : "");
+            sprite->tint = glm::vec4((i % 3) / 2.0f, (i % 5) / 4.0f, 1.0f, 1.0f);
+            object->AddComponent(sprite);
+            space->AddObject(object);
+        }
+        manager->Update(0.0f);
+    }
+    ~World()
+    {
+        manager->Shutdown();
+        ResourceManager::GetInstance()->Shutdown();
+        window.Shutdown();
+        Engine::GetInstance()->window = nullptr;
+    }
+
+    Window window{"Quennary"};
+    SpaceManager* manager = SpaceManager::GetInstance();
+    Space* space = nullptr;
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+void Frame(World& world)
+{
+    world.manager->Update(1.0f / 60.0f);
+    // Every object's depth stays; re-sorting each frame is the worst case.
+    world.space->depthOrderDirty = true;
+    world.manager->Draw();
+}
+
+// Empty stand-ins for the GL entry points a frame reaches. Uniform lookups find
+// every name, so the uniform path runs in full.
+struct NoDriver
+{
+    NoDriver()
+    {
+        Swap(glad_glUseProgram, [](GLuint) {});
+        Swap(glad_glGetUniformLocation, [](GLuint, const GLchar*) -> GLint { return 0; });
+        Swap(glad_glUniform1f, [](GLint, GLfloat) {});
+        Swap(glad_glUniform1i, [](GLint, GLint) {});
+        Swap(glad_glUniform2fv, [](GLint, GLsizei, const GLfloat*) {});
+        Swap(glad_glUniform4fv, [](GLint, GLsizei, const GLfloat*) {});
+        Swap(glad_glUniformMatrix4fv, [](GLint, GLsizei, GLboolean, const GLfloat*) {});
+        Swap(glad_glActiveTexture, [](GLenum) {});
+        Swap(glad_glBindTexture, [](GLenum, GLuint) {});
+        Swap(glad_glBindVertexArray, [](GLuint) {});
+        Swap(glad_glDrawElements, [](GLenum, GLsizei, GLenum, const void*) {});
+        Swap(glad_glDrawArrays, [](GLenum, GLint, GLsizei) {});
+        Swap(glad_glBindFramebuffer, [](GLenum, GLuint) {});
+        Swap(glad_glClearColor, [](GLfloat, GLfloat, GLfloat, GLfloat) {});
+        Swap(glad_glClear, [](GLbitfield) {});
+        Swap(glad_glViewport, [](GLint, GLint, GLsizei, GLsizei) {});
+        Swap(glad_glScissor, [](GLint, GLint, GLsizei, GLsizei) {});
+        Swap(glad_glEnable, [](GLenum) {});
+        Swap(glad_glDisable, [](GLenum) {});
+        Swap(glad_glGetIntegerv, [](GLenum, GLint* value) { *value = 0; });
+        Swap(glad_glGetError, []() -> GLenum { return GL_NO_ERROR; });
+    }
+    ~NoDriver()
+    {
+        for (auto& restore : restores)
+            restore();
+    }
+
+    template <typename Pointer, typename Stub>
+    void Swap(Pointer& pointer, Stub stub)
+    {
+        Pointer saved = pointer;
+        restores.push_back([&pointer, saved] { pointer = saved; });
+        pointer = stub;
+    }
+
+    std::vector<std::function<void()>> restores;
+};
+
+void BM_FrameDriver(benchmark::State& state)
+{
+    World& world = TheWorld();
+    for (auto _ : state)
+    {
+        Frame(world);
+        glFinish();
+    }
+    state.counters["sprites"] = kSprites;
+}
+
+void BM_FrameOurCode(benchmark::State& state)
+{
+    World& world = TheWorld();
+    glFinish();
+    NoDriver stubs;
+    for (auto _ : state)
+        Frame(world);
+    state.counters["sprites"] = kSprites;
+}
+} // namespace
+
+BENCHMARK(BM_FrameDriver)->Name("BM_Frame/Driver")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameOurCode)->Name("BM_Frame/OurCode")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,486 @@
+#include "ComponentFactory.h"
+#include "Engine.h"
+#include "GameObject.h"
+#include "RenderGL.h"
+#include "Space.h"
+#include "SpaceManager.h"
+#include "Sprite.h"
+#include "TimeSystem.h"
+#include "Transform.h"
+#include "WindowStateManager.h"
+#include "WindowSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stb/stb_image.h>
+
+using namespace Halvern;
+using namespace Halvern::Testing;
+
+namespace
+{
+using Rgb = glm::ivec3;
+
+const Rgb kRedRgb(255, 0, 0), kGreenRgb(0, 255, 0), kBlackRgb(0), kWhiteRgb(255);
+
+// Every channel within the tolerance.
+testing::AssertionResult RgbIs(const Image& image, int x, int y, Rgb expected, int tolerance = 2)
+{
+    const Rgb actual(glm::u8vec3(image.At(x, y)));
+    if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Rgb(tolerance))))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << actual.r << ", " << actual.g
+                                       << ", " << actual.b << "), expected (" << expected.r << ", " << expected.g
+                                       << ", " << expected.b << ")";
+}
+
+// Pixels in the rectangle (inclusive, row 0 at the bottom) that are not black.
+int LitIn(const Image& image, int x0, int y0, int x1, int y1)
+{
+    int lit = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (glm::u8vec3(image.At(x, y)) != glm::u8vec3(0))
+                ++lit;
+    return lit;
+}
+
+glm::vec3 MeanIn(const Image& image, int x0, int y0, int x1, int y1)
+{
+    glm::vec3 sum(0.0f);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            sum += glm::vec3(glm::u8vec3(image.At(x, y)));
+    return sum / static_cast<float>((x1 - x0) * (y1 - y0));
+}
+} // namespace
+
+// The engine's own window (decorated, at the size the case asks for), the real
+// assets, the component factory and the space manager, drawing spaces and
+// compositing them onto the window. A failing case leaves the last image it
+// read as a PNG.
+class SpaceGL : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Engine::GetInstance()->window = &window;
+        window.decorated = true;
+        window.width = windowWidth;
+        window.height = windowHeight;
+        window.Init();
+        ASSERT_TRUE(Renderer::glLoaded);
+        ASSERT_EQ(window.framebufferWidth, windowWidth);
+        ASSERT_EQ(window.framebufferHeight, windowHeight);
+        ComponentFactory::GetInstance()->Load();
+        manager->Init();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && image.width > 0)
+        {
+            const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+            const std::string path = image.WritePng(std::string(info->test_suite_name()) + "." + info->name());
+            std::printf("The last image read is in %s\n", path.c_str());
+        }
+        manager->Shutdown();
+        ResourceManager::GetInstance()->Shutdown();
+        window.Shutdown();
+        Engine::GetInstance()->window = nullptr;
+        Engine::GetInstance()->debug = false;
+    }
+
+    // Created in front and started on its first state (empty unless named).
+    Space* MakeSpace(const std::string& name, const std::string& file = "")
+    {
+        Space* space = manager->CreateSpace(SpaceRequest{name, file, nullptr, SpacePlacement::Front});
+        space->Update(0.0f);
+        return space;
+    }
+
+    // A rectangle sprite of the tint at a world position and size, drawn in front
+    // of larger z; active from the space's next update.
+    GameObject* AddRect(Space* space, glm::vec2 at, glm::vec2 size, glm::vec4 tint, float z = 0.0f,
+                        const std::string& texture = "")
+    {
+        auto* object = new GameObject("Rect");
+        object->AddComponent(new Transform(at, size, 0.0f, z));
+        auto* sprite = new Sprite(texture);
+        sprite->tint = tint;
+        object->AddComponent(sprite);
+        space->AddObject(object);
+        return object;
+    }
+
+    // One frame of the spaces as the engine runs it: update, draw, composite.
+    void Frame()
+    {
+        manager->Update(0.0f);
+        manager->Draw();
+        if (Engine::GetInstance()->debug)
+            manager->DebugDraw();
+    }
+
+    const Image& ReadFramebuffer(unsigned framebuffer, int width, int height)
+    {
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        if (framebuffer == 0)
+            glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        HV_CHECK_GL();
+        return image;
+    }
+    // What the composite left on the window.
+    const Image& ReadWindow() { return ReadFramebuffer(0, window.framebufferWidth, window.framebufferHeight); }
+    // A space's target.
+    const Image& ReadView(const ViewportView* view)
+    {
+        return ReadFramebuffer(view->framebuffer, view->pixelWidth, view->pixelHeight);
+    }
+
+    int windowWidth = 640;
+    int windowHeight = 360;
+    Window window{"Quennary"};
+    SpaceManager* manager = SpaceManager::GetInstance();
+    Image image;
+};
+
+// A 4:3 window: the 16:9 scene is letterboxed between black bars.
+class TitleScreenGL : public SpaceGL
+{
+protected:
+    TitleScreenGL()
+    {
+        windowWidth = 1280;
+        windowHeight = 960;
+    }
+};
+
+// The game's first screen through the real game state, the space's targets, the
+// post-effect chain and the composite: the title picture, centred, 9 x 4 of the
+// 10 x 5.625 world units, as the image shows it over the black clear; black bars
+// above and below.
+TEST_F(TitleScreenGL, TheTitlePictureIsCentredOnTheWindowBetweenBlackBars)
+{
+    Space* space = MakeSpace("MainSpace", "SplashScreen");
+    ASSERT_NE(space->FindObject("SplashScreen"), nullptr);
+    Frame();
+    EXPECT_EQ(space->outputTextureSource, space->effectTextureSources[0]) << "through Chromatic";
+    ReadWindow();
+
+    // 1280 x 720 drawn, 120 rows of bar above and below.
+    EXPECT_EQ(LitIn(image, 0, 0, 1279, 119), 0) << "bottom bar";
+    EXPECT_EQ(LitIn(image, 0, 840, 1279, 959), 0) << "top bar";
+    EXPECT_GT(LitIn(image, 0, 120, 1279, 839), 100000) << "the picture";
+
+    // The picture covers 1152 x 512 pixels from (64, 224): 16 x 8 cells of 72 x 64
+    // pixels, each 108 x 96 texels of the 1728 x 768 image.
+    stbi_set_flip_vertically_on_load(1); // row 0 at the bottom, as read back
+    int w = 0, h = 0, n = 0;
+    stbi_uc* title = stbi_load("Assets/Textures/Splash/SplashScreen.png", &w, &h, &n, 4);
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(w, 1728);
+    ASSERT_EQ(h, 768);
+    for (int cy = 0; cy < 8; ++cy)
+        for (int cx = 0; cx < 16; ++cx)
+        {
+            glm::vec3 expected(0.0f);
+            for (int ty = cy * 96; ty < (cy + 1) * 96; ++ty)
+                for (int tx = cx * 108; tx < (cx + 1) * 108; ++tx)
+                {
+                    const stbi_uc* texel = title + (static_cast<std::size_t>(ty) * w + tx) * 4;
+                    // Over the scene's black clear.
+                    expected += glm::vec3(texel[0], texel[1], texel[2]) * (texel[3] / 255.0f);
+                }
+            expected /= 108.0f * 96.0f;
+            const int x0 = 64 + cx * 72, y0 = 224 + cy * 64;
+            const glm::vec3 shown = MeanIn(image, x0, y0, x0 + 72, y0 + 64);
+            // Mipmapped sampling at 1.5 texels a pixel blurs a little.
+            EXPECT_LT(glm::length(shown - expected), 6.0f)
+                << "cell " << cx << ", " << cy << ": (" << shown.r << ", " << shown.g << ", " << shown.b
+                << "), the image (" << expected.r << ", " << expected.g << ", " << expected.b << ")";
+        }
+    stbi_image_free(title);
+
+    // The gold of the letters lies inside the title's rows: the icon above, the
+    // word, the rule below it.
+    int gold = 0, goldOutside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            const Rgb c(glm::u8vec3(image.At(x, y)));
+            if (c.r > 150 && c.r > c.b + 60)
+                ++(y >= 224 && y < 736 && x >= 64 && x < 1216 ? gold : goldOutside);
+        }
+    EXPECT_GT(gold, 10000);
+    EXPECT_EQ(goldOutside, 0);
+    const Rgb upright(glm::u8vec3(image.At(492, 439)));
+    EXPECT_GT(upright.r, 200) << "the E's upright";
+    EXPECT_GT(upright.r, upright.b + 60) << "the E's upright";
+    const Rgb glow(glm::u8vec3(image.At(640, 489)));
+    EXPECT_GT(glow.b, glow.r + 30) << "the blue glow behind the word";
+}
+
+// 640 x 360: 64 pixels to the world unit, the origin at (320, 180).
+
+// The space's tint multiplies its whole picture on the way to the window.
+TEST_F(SpaceGL, TheSpaceTintColoursItsWholePicture)
+{
+    Space* space = MakeSpace("MainSpace");
+    AddRect(space, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f)); // the left half
+    const struct
+    {
+        glm::vec4 tint;
+        Rgb shown;
+    } cases[] = {
+        {glm::vec4(1.0f), kWhiteRgb},
+        {glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), Rgb(128)},
+        {glm::vec4(1.0f, 0.5f, 0.25f, 1.0f), Rgb(255, 128, 64)},
+        {glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), kBlackRgb}, // the dark point of a fade
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "tint " << c.tint.r << ", " << c.tint.g << ", " << c.tint.b);
+        space->tint = c.tint;
+        Frame();
+        ReadWindow();
+        for (auto [x, y] : {std::pair{160, 180}, {10, 10}, {300, 350}})
+            EXPECT_TRUE(RgbIs(image, x, y, c.shown));
+        EXPECT_EQ(LitIn(image, 322, 0, 639, 359), 0) << "the right half stays the clear black";
+    }
+}
+
+// The front space is drawn last over the whole window: its targets have no alpha,
+// so its transparent clear colour arrives as black and covers the spaces behind it.
+TEST_F(SpaceGL, TheFrontSpaceIsCompositedOverTheSpacesBehindIt)
+{
+    Space* main = MakeSpace("MainSpace");
+    AddRect(main, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    Space* overlay = MakeSpace("Overlay");
+    EXPECT_EQ(overlay->sceneView->clearColor, glm::vec4(0.0f));
+    AddRect(overlay, {2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_EQ(overlay->sceneView->clearColor.a, 1.0f);
+    EXPECT_EQ(main->sceneView->clearColor.a, 0.0f);
+
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 480, 180, kGreenRgb));
+    EXPECT_TRUE(RgbIs(image, 160, 180, kBlackRgb)) << "the overlay's clear covers the main space";
+    // The main space drew its picture all the same.
+    ReadView(main->effectViews[0]);
+    EXPECT_EQ(main->outputTextureSource, main->effectTextureSources[0]);
+    EXPECT_TRUE(RgbIs(image, 160, 180, kRedRgb));
+    EXPECT_TRUE(RgbIs(image, 480, 180, kBlackRgb));
+
+    manager->RemoveSpace("Overlay");
+    Frame();
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 160, 180, kRedRgb)) << "the main space shows once the overlay is gone";
+    EXPECT_TRUE(RgbIs(image, 480, 180, kBlackRgb));
+}
+
+// A sprite-sheet cell set on the default program by the last sprite drawn must
+// not crop the full-target passes: the tint pass and the composite show the
+// whole picture.
+TEST_F(SpaceGL, TheTintPassAndTheCompositeShowTheWholePictureAfterASpriteSheet)
+{
+    Space* space = MakeSpace("MainSpace");
+    AddRect(space, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), 1.0f);
+    // Drawn last (the smallest z), with the space's own program, showing cell 5 (cyan).
+    GameObject* sheet =
+        AddRect(space, {2.5f, 0.0f}, {1.0f, 1.0f}, glm::vec4(1.0f), 0.0f, kRenderFixtures + "Sheet4x2.hvt");
+    manager->Update(0.0f);
+    Sprite* sprite = sheet->GetComponent<Sprite>();
+    ASSERT_NE(sprite->textureSource, nullptr);
+    sprite->SetFrame(5);
+
+    const auto expectWhole = [this](const char* after) {
+        ReadWindow();
+        EXPECT_TRUE(RgbIs(image, 160, 180, kRedRgb)) << after;
+        EXPECT_TRUE(RgbIs(image, 480, 180, Rgb(0, 255, 255))) << after;
+        EXPECT_TRUE(RgbIs(image, 600, 40, kBlackRgb)) << after;
+        EXPECT_EQ(LitIn(image, 322, 0, 639, 359), 64 * 64) << after;
+    };
+    Frame();
+    expectWhole("the tint pass");
+
+    // A cell left on the program right before the composite.
+    ShaderSource* shader = Renderer::defaultShader;
+    ASSERT_EQ(shader, space->graphicsSpace.shader);
+    shader->Bind();
+    shader->SetUniform("frameSize", glm::vec2(0.25f, 0.5f));
+    shader->SetUniform("frameOffset", glm::vec2(0.25f, 0.0f));
+    glUseProgram(0);
+    manager->Composite();
+    expectWhole("the composite");
+}
+
+// A new window size reaches the spaces through the window-state manager: their
+// targets take the framebuffer's size, and the scene keeps its 10 world units
+// across, letterboxed inside the new shape.
+TEST_F(SpaceGL, AResizedWindowResizesEverySpacesTargets)
+{
+    WindowStateManager::GetInstance()->Init();
+    Space* main = MakeSpace("MainSpace");
+    Space* overlay = MakeSpace("Overlay");
+    AddRect(overlay, {2.5f, 0.0f}, {1.0f, 1.0f}, glm::vec4(1.0f));
+    Frame();
+    ReadWindow();
+    EXPECT_EQ(LitIn(image, 0, 0, 639, 359), 64 * 64);
+    EXPECT_TRUE(RgbIs(image, 480, 180, kWhiteRgb));
+
+    window.SetSize(400, 400);
+    ASSERT_TRUE(PollUntil([&] { return main->sceneView->width == 400.0f && overlay->sceneView->width == 400.0f; }));
+    for (const Space* space : {main, overlay})
+    {
+        for (const ViewportView* view : {space->sceneView, space->effectViews[0], space->effectViews[1]})
+        {
+            EXPECT_EQ(view->pixelWidth, 400);
+            EXPECT_EQ(view->pixelHeight, 400);
+        }
+        for (const Texture* texture : {space->sceneTexture, space->effectTextures[0], space->effectTextures[1]})
+        {
+            GLint width = 0, height = 0;
+            glBindTexture(GL_TEXTURE_2D, texture->glTexture);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            EXPECT_EQ(width, 400);
+            EXPECT_EQ(height, 400);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, space->sceneView->framebuffer);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // 400 x 225 drawn, 87.5 rows of bar above and below; 40 pixels to the unit.
+    Frame();
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 300, 200, kWhiteRgb));
+    EXPECT_NEAR(LitIn(image, 0, 0, 399, 399), 40 * 40, 80);
+    EXPECT_EQ(LitIn(image, 270, 170, 330, 230), LitIn(image, 0, 0, 399, 399)) << "only the one square";
+    EXPECT_EQ(LitIn(image, 0, 0, 399, 86), 0);
+    EXPECT_EQ(LitIn(image, 0, 313, 399, 399), 0);
+}
+
+// The chain ping-pongs between the effect views in list order; its output is the
+// last picture written, which is what the window shows.
+TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
+{
+    Space* space = MakeSpace("MainSpace");
+    AddRect(space, {0.0f, 0.0f}, {10.0f, 5.625f}, glm::vec4(1.0f)); // the whole scene
+    ASSERT_EQ(space->postEffects.size(), 3u);
+    PostEffect& chromatic = space->postEffects[0];
+    PostEffect& vignette = space->postEffects[1];
+    const struct
+    {
+        bool chromatic, vignette;
+        int output;
+        bool darkCorners;
+    } cases[] = {
+        {false, false, 1, false}, // the tinted scene itself
+        {true, false, 0, false},  // at rest Chromatic leaves an even picture as it is
+        {false, true, 0, true},
+        {true, true, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "chromatic " << c.chromatic << ", vignette " << c.vignette);
+        chromatic.enabled = c.chromatic;
+        vignette.enabled = c.vignette;
+        Frame();
+        EXPECT_EQ(space->outputTextureSource, space->effectTextureSources[c.output]);
+        ReadWindow();
+        const Image shown = image;
+        EXPECT_TRUE(RgbIs(shown, 320, 180, kWhiteRgb));
+        const int corner = glm::u8vec4(shown.At(1, 1)).r;
+        if (c.darkCorners)
+            EXPECT_LT(corner, 220);
+        else
+            EXPECT_GT(corner, 250);
+        // The window shows the output texture as it is.
+        ReadView(space->effectViews[c.output]);
+        for (auto [x, y] : {std::pair{1, 1}, {320, 180}, {100, 300}})
+            EXPECT_TRUE(RgbIs(image, x, y, Rgb(glm::u8vec3(shown.At(x, y)))));
+    }
+}
+
+// Every post-effect program with a "time" uniform gets the engine's clock at each
+// update of a running space; a paused space leaves it.
+TEST_F(SpaceGL, PostEffectsReadTheEnginesClockWhileTheSpaceRuns)
+{
+    Space* space = MakeSpace("MainSpace");
+    ShaderSource* wavy = space->postEffects[2].shader;
+    ASSERT_EQ(wavy->GetName(), "Wavy");
+    const GLint location = glGetUniformLocation(wavy->program, "time");
+    ASSERT_GE(location, 0);
+    const auto time = [&] {
+        GLfloat value = -1.0f;
+        glGetUniformfv(wavy->program, location, &value);
+        return value;
+    };
+    TimeSystem::GetInstance()->totalTime = 12.5;
+    manager->Update(0.0f);
+    EXPECT_EQ(time(), 12.5f);
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+
+    space->timeSpace.paused = true;
+    TimeSystem::GetInstance()->totalTime = 20.0;
+    manager->Update(0.0f);
+    EXPECT_EQ(time(), 12.5f);
+    space->timeSpace.paused = false;
+    manager->Update(0.0f);
+    EXPECT_EQ(time(), 20.0f);
+}
+
+// With the engine's debug flag the window shows each scene as drawn, with its
+// debug outlines, without tint or post effects.
+TEST_F(SpaceGL, DebugModeCompositesTheBareScenesWithTheirOutlines)
+{
+    Engine::GetInstance()->debug = true;
+    Space* space = MakeSpace("MainSpace");
+    AddRect(space, {0.0f, 0.0f}, {2.0f, 2.0f}, glm::vec4(1.0f)); // x 256 .. 383, y 116 .. 243
+    space->tint = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    Frame();
+    EXPECT_EQ(space->outputTextureSource, nullptr) << "the chain did not run";
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 320, 180, kWhiteRgb)) << "untinted";
+    const auto outlined = [this](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (RgbIs(image, x, y, Rgb(26, 255, 26), 3))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(outlined(255, 180, 257, 180)) << "the left edge";
+    EXPECT_TRUE(outlined(320, 242, 320, 244)) << "the top edge";
+
+    Engine::GetInstance()->debug = false;
+    Frame();
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 320, 180, Rgb(128)));
+    EXPECT_FALSE(outlined(255, 180, 257, 180));
+}
+
+// A space that does not render leaves its scene as it last was, and still shows it.
+TEST_F(SpaceGL, ASpaceThatDoesNotRenderShowsItsLastScene)
+{
+    Space* space = MakeSpace("MainSpace");
+    GameObject* rect = AddRect(space, {0.0f, 0.0f}, {2.0f, 2.0f}, glm::vec4(1.0f));
+    Frame();
+    space->graphicsSpace.renders = false;
+    rect->GetComponent<Transform>()->SetTranslation({3.0f, 0.0f});
+    space->tint = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    Frame();
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 320, 180, Rgb(128))) << "the old scene, through the chain";
+    EXPECT_TRUE(RgbIs(image, 512, 180, kBlackRgb));
+}
