@@ -484,3 +484,43 @@ TEST_F(SpaceGL, ASpaceThatDoesNotRenderShowsItsLastScene)
     EXPECT_TRUE(RgbIs(image, 320, 180, Rgb(128))) << "the old scene, through the chain";
     EXPECT_TRUE(RgbIs(image, 512, 180, kBlackRgb));
 }
+
+// A small scene through the whole pipeline (space targets, tint pass, post
+// effects, composite) read back from the window: 64 pixels to the world unit,
+// each shape in its own cell, sampled inside the shapes.
+TEST_F(SpaceGL, ShapesModesTintsAndSheetCellsReachTheWindow)
+{
+    Space* space = MakeSpace("MainSpace");
+    const auto add = [&](glm::vec2 at, glm::vec4 tint, Sprite::Shape shape, Renderer::RenderMode mode,
+                         const std::string& texture = "") {
+        Sprite* sprite = AddRect(space, at, {1.0f, 1.0f}, tint, 0.0f, texture)->GetComponent<Sprite>();
+        sprite->shape = shape;
+        sprite->fillMode = mode;
+        return sprite;
+    };
+    add({-4.0f, 1.5f}, {1.0f, 0.0f, 0.0f, 1.0f}, Sprite::RECT, Renderer::FILL);
+    add({-2.0f, 1.5f}, {0.0f, 1.0f, 0.0f, 1.0f}, Sprite::CIRCLE, Renderer::FILL);
+    add({0.0f, 1.5f}, {0.0f, 0.0f, 1.0f, 1.0f}, Sprite::RECT, Renderer::OUTLINE);
+    add({2.0f, 1.5f}, {1.0f, 1.0f, 1.0f, 1.0f}, Sprite::RECT, Renderer::LINE);
+    add({4.0f, 1.5f}, {1.0f, 0.5f, 0.0f, 1.0f}, Sprite::RECT, Renderer::FILL);
+    Sprite* sheet =
+        add({-4.0f, -1.5f}, glm::vec4(1.0f), Sprite::RECT, Renderer::FILL, kRenderFixtures + "Sheet4x2.hvt");
+    add({-2.0f, -1.5f}, glm::vec4(1.0f), Sprite::RECT, Renderer::FILL, kRenderFixtures + "NoSuchTexture.hvt");
+    manager->Update(0.0f);
+    ASSERT_NE(sheet->textureSource, nullptr);
+    sheet->SetFrame(5);
+    Frame();
+    ReadWindow();
+
+    EXPECT_TRUE(RgbIs(image, 64, 276, kRedRgb)) << "filled rectangle";
+    EXPECT_TRUE(RgbIs(image, 192, 276, kGreenRgb)) << "filled circle";
+    EXPECT_TRUE(RgbIs(image, 192 - 28, 276 + 28, kBlackRgb)) << "outside the circle, inside its box";
+    EXPECT_TRUE(RgbIs(image, 320, 276, kBlackRgb)) << "an outline is hollow";
+    EXPECT_GT(LitIn(image, 320 - 34, 276 - 34, 320 + 34, 276 + 34), 100) << "the outline's four edges";
+    EXPECT_TRUE(RgbIs(image, 448, 276, kBlackRgb)) << "a line strip is hollow";
+    EXPECT_GT(LitIn(image, 448 - 34, 276 - 34, 448 + 34, 276 + 34), 60) << "the line strip's edges";
+    EXPECT_TRUE(RgbIs(image, 576, 276, Rgb(255, 128, 0))) << "tinted white";
+    EXPECT_TRUE(RgbIs(image, 64, 84, Rgb(0, 255, 255))) << "cell 5 of the 4 x 2 sheet";
+    EXPECT_TRUE(RgbIs(image, 192, 84, kWhiteRgb)) << "a missing texture draws the white default";
+    EXPECT_TRUE(RgbIs(image, 448, 84, kBlackRgb)) << "the clear colour between the shapes";
+}
