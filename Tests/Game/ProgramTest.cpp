@@ -179,10 +179,11 @@ TEST(ProgramGL, ShowsTheTitleScreen)
     ASSERT_NE(window.id, 0u);
 
     // The picture is 1728 x 768 pixels from (96, 156); gold only lies in its letters,
-    // its card and its rule.
+    // its card and its rule. The first frames after the switch to the monitor's size
+    // may still be drawn into the old, smaller back buffer: wait for a settled one.
     Halvern::Testing::WindowPicture picture;
     int gold = 0, goldOutside = 0;
-    for (int attempt = 0; attempt < 100 && gold < 20000; ++attempt)
+    for (int attempt = 0; attempt < 100 && (gold < 20000 || goldOutside > 0); ++attempt)
     {
         usleep(100000);
         picture = Halvern::Testing::GrabWindow(window.id);
