@@ -521,10 +521,27 @@ Engine* EngineOf(const ControlRef& control)
     return nullptr;
 }
 
-template <class T> void Clear(T* out, T value)
+template <class T>
+void Clear(T* out, T value)
 {
     if (out)
         *out = value;
+}
+
+// Reads one setting that a channel and a channel group both keep.
+template <class T>
+FMOD_RESULT ReadControl(const void* handle, T* out, T none, T ChannelImpl::*ofChannel, T GroupImpl::*ofGroup)
+{
+    Clear(out, none);
+    ControlRef control = tables().Control(handle);
+    if (control.channel && !LiveChannel(handle))
+        return FMOD_ERR_INVALID_HANDLE;
+    if (!control.channel && !control.group)
+        return FMOD_ERR_INVALID_HANDLE;
+    if (!out)
+        return FMOD_ERR_INVALID_PARAM;
+    *out = control.channel ? control.channel->*ofChannel : control.group->*ofGroup;
+    return FMOD_OK;
 }
 
 } // namespace
@@ -726,16 +743,7 @@ FMOD_RESULT FMOD::ChannelControl::setPaused(bool paused)
 
 FMOD_RESULT FMOD::ChannelControl::getPaused(bool* paused)
 {
-    Clear(paused, false);
-    ControlRef control = tables().Control(this);
-    if (control.channel && !LiveChannel(this))
-        return FMOD_ERR_INVALID_HANDLE;
-    if (!control.channel && !control.group)
-        return FMOD_ERR_INVALID_HANDLE;
-    if (!paused)
-        return FMOD_ERR_INVALID_PARAM;
-    *paused = control.channel ? control.channel->paused : control.group->paused;
-    return FMOD_OK;
+    return ReadControl(this, paused, false, &ChannelImpl::paused, &GroupImpl::paused);
 }
 
 FMOD_RESULT FMOD::ChannelControl::setVolume(float volume)
@@ -763,16 +771,7 @@ FMOD_RESULT FMOD::ChannelControl::setVolume(float volume)
 
 FMOD_RESULT FMOD::ChannelControl::getVolume(float* volume)
 {
-    Clear(volume, 0.0f);
-    ControlRef control = tables().Control(this);
-    if (control.channel && !LiveChannel(this))
-        return FMOD_ERR_INVALID_HANDLE;
-    if (!control.channel && !control.group)
-        return FMOD_ERR_INVALID_HANDLE;
-    if (!volume)
-        return FMOD_ERR_INVALID_PARAM;
-    *volume = control.channel ? control.channel->volume : control.group->volume;
-    return FMOD_OK;
+    return ReadControl(this, volume, 0.0f, &ChannelImpl::volume, &GroupImpl::volume);
 }
 
 FMOD_RESULT FMOD::ChannelControl::setPitch(float pitch)
@@ -802,16 +801,7 @@ FMOD_RESULT FMOD::ChannelControl::setPitch(float pitch)
 
 FMOD_RESULT FMOD::ChannelControl::getPitch(float* pitch)
 {
-    Clear(pitch, 0.0f);
-    ControlRef control = tables().Control(this);
-    if (control.channel && !LiveChannel(this))
-        return FMOD_ERR_INVALID_HANDLE;
-    if (!control.channel && !control.group)
-        return FMOD_ERR_INVALID_HANDLE;
-    if (!pitch)
-        return FMOD_ERR_INVALID_PARAM;
-    *pitch = control.channel ? control.channel->pitch : control.group->pitch;
-    return FMOD_OK;
+    return ReadControl(this, pitch, 0.0f, &ChannelImpl::pitch, &GroupImpl::pitch);
 }
 
 FMOD_RESULT FMOD::ChannelControl::isPlaying(bool* isplaying)
