@@ -16,9 +16,14 @@ glm::u8vec4 Image::At(int x, int y) const
 
 int Image::CountLit() const
 {
+    return CountLitIn(0, 0, width - 1, height - 1);
+}
+
+int Image::CountLitIn(int x0, int y0, int x1, int y1) const
+{
     int lit = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
             if (glm::u8vec3(At(x, y)) != glm::u8vec3(0))
                 ++lit;
     return lit;

@@ -29,6 +29,8 @@ struct Image
     glm::u8vec4 At(int x, int y) const;
     // Pixels whose colour is not the clear colour (black).
     int CountLit() const;
+    // The same within the rectangle (inclusive, row 0 at the bottom).
+    int CountLitIn(int x0, int y0, int x1, int y1) const;
     // Writes it as a PNG, top row first; the path written to.
     std::string WritePng(const std::string& name) const;
 };

@@ -34,17 +34,6 @@ testing::AssertionResult RgbIs(const Image& image, int x, int y, Rgb expected, i
                                        << ", " << expected.b << ")";
 }
 
-// Pixels in the rectangle (inclusive, row 0 at the bottom) that are not black.
-int LitIn(const Image& image, int x0, int y0, int x1, int y1)
-{
-    int lit = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (glm::u8vec3(image.At(x, y)) != glm::u8vec3(0))
-                ++lit;
-    return lit;
-}
-
 glm::vec3 MeanIn(const Image& image, int x0, int y0, int x1, int y1)
 {
     glm::vec3 sum(0.0f);
@@ -175,9 +164,9 @@ TEST_F(TitleScreenGL, TheTitlePictureIsCentredOnTheWindowBetweenBlackBars)
     ReadWindow();
 
     // 1280 x 720 drawn, 120 rows of bar above and below.
-    EXPECT_EQ(LitIn(image, 0, 0, 1279, 119), 0) << "bottom bar";
-    EXPECT_EQ(LitIn(image, 0, 840, 1279, 959), 0) << "top bar";
-    EXPECT_GT(LitIn(image, 0, 120, 1279, 839), 100000) << "the picture";
+    EXPECT_EQ(image.CountLitIn(0, 0, 1279, 119), 0) << "bottom bar";
+    EXPECT_EQ(image.CountLitIn(0, 840, 1279, 959), 0) << "top bar";
+    EXPECT_GT(image.CountLitIn(0, 120, 1279, 839), 100000) << "the picture";
 
     // The picture covers 1152 x 512 pixels from (64, 224): 16 x 8 cells of 72 x 64
     // pixels, each 108 x 96 texels of the 1728 x 768 image.
@@ -252,7 +241,7 @@ TEST_F(SpaceGL, TheSpaceTintColoursItsWholePicture)
         ReadWindow();
         for (auto [x, y] : {std::pair{160, 180}, {10, 10}, {300, 350}})
             EXPECT_TRUE(RgbIs(image, x, y, c.shown));
-        EXPECT_EQ(LitIn(image, 322, 0, 639, 359), 0) << "the right half stays the clear black";
+        EXPECT_EQ(image.CountLitIn(322, 0, 639, 359), 0) << "the right half stays the clear black";
     }
 }
 
@@ -305,7 +294,7 @@ TEST_F(SpaceGL, TheTintPassAndTheCompositeShowTheWholePictureAfterASpriteSheet)
         EXPECT_TRUE(RgbIs(image, 160, 180, kRedRgb)) << after;
         EXPECT_TRUE(RgbIs(image, 480, 180, Rgb(0, 255, 255))) << after;
         EXPECT_TRUE(RgbIs(image, 600, 40, kBlackRgb)) << after;
-        EXPECT_EQ(LitIn(image, 322, 0, 639, 359), 64 * 64) << after;
+        EXPECT_EQ(image.CountLitIn(322, 0, 639, 359), 64 * 64) << after;
     };
     Frame();
     expectWhole("the tint pass");
@@ -332,7 +321,7 @@ TEST_F(SpaceGL, AResizedWindowResizesEverySpacesTargets)
     AddRect(overlay, {2.5f, 0.0f}, {1.0f, 1.0f}, glm::vec4(1.0f));
     Frame();
     ReadWindow();
-    EXPECT_EQ(LitIn(image, 0, 0, 639, 359), 64 * 64);
+    EXPECT_EQ(image.CountLitIn(0, 0, 639, 359), 64 * 64);
     EXPECT_TRUE(RgbIs(image, 480, 180, kWhiteRgb));
 
     window.SetSize(400, 400);
@@ -363,10 +352,10 @@ TEST_F(SpaceGL, AResizedWindowResizesEverySpacesTargets)
     Frame();
     ReadWindow();
     EXPECT_TRUE(RgbIs(image, 300, 200, kWhiteRgb));
-    EXPECT_NEAR(LitIn(image, 0, 0, 399, 399), 40 * 40, 80);
-    EXPECT_EQ(LitIn(image, 270, 170, 330, 230), LitIn(image, 0, 0, 399, 399)) << "only the one square";
-    EXPECT_EQ(LitIn(image, 0, 0, 399, 86), 0);
-    EXPECT_EQ(LitIn(image, 0, 313, 399, 399), 0);
+    EXPECT_NEAR(image.CountLitIn(0, 0, 399, 399), 40 * 40, 80);
+    EXPECT_EQ(image.CountLitIn(270, 170, 330, 230), image.CountLitIn(0, 0, 399, 399)) << "only the one square";
+    EXPECT_EQ(image.CountLitIn(0, 0, 399, 86), 0);
+    EXPECT_EQ(image.CountLitIn(0, 313, 399, 399), 0);
 }
 
 // The chain ping-pongs between the effect views in list order; its output is the
@@ -516,9 +505,9 @@ TEST_F(SpaceGL, ShapesModesTintsAndSheetCellsReachTheWindow)
     EXPECT_TRUE(RgbIs(image, 192, 276, kGreenRgb)) << "filled circle";
     EXPECT_TRUE(RgbIs(image, 192 - 28, 276 + 28, kBlackRgb)) << "outside the circle, inside its box";
     EXPECT_TRUE(RgbIs(image, 320, 276, kBlackRgb)) << "an outline is hollow";
-    EXPECT_GT(LitIn(image, 320 - 34, 276 - 34, 320 + 34, 276 + 34), 100) << "the outline's four edges";
+    EXPECT_GT(image.CountLitIn(320 - 34, 276 - 34, 320 + 34, 276 + 34), 100) << "the outline's four edges";
     EXPECT_TRUE(RgbIs(image, 448, 276, kBlackRgb)) << "a line strip is hollow";
-    EXPECT_GT(LitIn(image, 448 - 34, 276 - 34, 448 + 34, 276 + 34), 60) << "the line strip's edges";
+    EXPECT_GT(image.CountLitIn(448 - 34, 276 - 34, 448 + 34, 276 + 34), 60) << "the line strip's edges";
     EXPECT_TRUE(RgbIs(image, 576, 276, Rgb(255, 128, 0))) << "tinted white";
     EXPECT_TRUE(RgbIs(image, 64, 84, Rgb(0, 255, 255))) << "cell 5 of the 4 x 2 sheet";
     EXPECT_TRUE(RgbIs(image, 192, 84, kWhiteRgb)) << "a missing texture draws the white default";

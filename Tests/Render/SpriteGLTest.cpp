@@ -40,16 +40,6 @@ struct SpriteObject
     Transform* transform;
     Sprite* sprite;
 };
-
-int LitIn(const Image& image, int x0, int y0, int x1, int y1)
-{
-    int lit = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (glm::u8vec3(image.At(x, y)) != glm::u8vec3(0))
-                ++lit;
-    return lit;
-}
 } // namespace
 
 // Each shape in each fill mode. A 31-pixel sprite at the origin has its edges
@@ -105,9 +95,9 @@ TEST_F(RenderGL, SpriteDrawsItsShapeInItsFillMode)
             }
             EXPECT_EQ(PixelIs(image, 32, 32, kWhite), filled) << "the middle";
             EXPECT_TRUE(PixelIs(image, 17, 17, kBlack)) << "outside, by the box's corner";
-            EXPECT_GT(LitIn(image, 16, 31, 17, 33), 0) << "by the leftmost point";
+            EXPECT_GT(image.CountLitIn(16, 31, 17, 33), 0) << "by the leftmost point";
             // The edge from the last vertex (-12 degrees) back to the first (0 degrees).
-            EXPECT_EQ(LitIn(image, 46, 29, 48, 30) > 0, c.mode != Renderer::LINE);
+            EXPECT_EQ(image.CountLitIn(46, 29, 48, 30) > 0, c.mode != Renderer::LINE);
         }
         else
         {
@@ -275,7 +265,7 @@ TEST_F(RenderGL, DebugDrawingOutlinesSpritesVelocitiesAndColliders)
     circle.DebugDraw();
     Read();
     EXPECT_TRUE(PixelIs(image, 42, 32, kWhite)) << "the rightmost point";
-    EXPECT_GT(LitIn(image, 21, 31, 23, 33), 0) << "by the leftmost point";
+    EXPECT_GT(image.CountLitIn(21, 31, 23, 33), 0) << "by the leftmost point";
     EXPECT_TRUE(PixelIs(image, 32, 32, kBlack));
     EXPECT_LT(image.CountLit(), 100) << "an outline";
 
