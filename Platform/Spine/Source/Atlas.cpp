@@ -69,7 +69,7 @@ public:
         for (auto& r : atlas->regionList)
         {
             if (r->width < 0 || r->height < 0)
-                Fail("region \"" + r->nameText + "\" has no size");
+                Fail("region \"" + r->nameText + "\" has no size", false);
             if (r->originalWidth == 0 && r->originalHeight == 0)
             {
                 r->originalWidth = r->width;
@@ -147,6 +147,7 @@ private:
     // "a, b, ..." as exactly count integers.
     void Integers(std::string_view key, std::string_view value, int* out, int count)
     {
+        const std::string whole(value);
         for (int k = 0; k < count; ++k)
         {
             std::size_t comma = value.find(',');
@@ -154,8 +155,7 @@ private:
             auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), out[k]);
             if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
                 (k + 1 < count) == (comma == std::string_view::npos))
-                Fail("\"" + std::string(key) + "\" needs " + std::to_string(count) + " whole numbers, not \"" +
-                     std::string(value) + "\"");
+                Fail("\"" + std::string(key) + "\" needs " + std::to_string(count) + " whole numbers, not \"" + whole + "\"");
             value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
         }
     }
