@@ -155,7 +155,8 @@ private:
             auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), out[k]);
             if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
                 (k + 1 < count) == (comma == std::string_view::npos))
-                Fail("\"" + std::string(key) + "\" needs " + std::to_string(count) + " whole numbers, not \"" + whole + "\"");
+                Fail("\"" + std::string(key) + "\" needs " + std::to_string(count) + " whole numbers, not \"" + whole +
+                     "\"");
             value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
         }
     }
