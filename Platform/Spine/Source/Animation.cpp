@@ -8,7 +8,15 @@ using namespace SpineLocal;
 namespace
 {
 
-float Wrap180(float degrees)
+// The key at or before the time, for timelines that hold each key until the next; -1 before the first.
+int SteppedKey(const std::vector<float>& times, float time)
+{
+    return static_cast<int>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+}
+
+} // namespace
+
+float SpineLocal::Wrap180(float degrees)
 {
     degrees = std::fmod(degrees, 360.0f);
     if (degrees > 180.0f)
@@ -17,14 +25,6 @@ float Wrap180(float degrees)
         degrees += 360.0f;
     return degrees;
 }
-
-// The key at or before the time, for timelines that hold each key until the next; -1 before the first.
-int SteppedKey(const std::vector<float>& times, float time)
-{
-    return static_cast<int>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
-}
-
-} // namespace
 
 float SpineLocal::Curve::Percent(float fraction) const
 {

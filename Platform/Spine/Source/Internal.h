@@ -297,9 +297,7 @@ struct EventTimeline : public Timeline
     std::vector<std::unique_ptr<EventImpl>> events; // one per key
 };
 
-// ---- Skeleton operations used by the animation state
-
-void ResetIkToSetup(SkeletonImpl* skeleton);
-void ResetDrawOrder(SkeletonImpl* skeleton);
+// An angle difference in degrees brought into -180..180: the shorter way round.
+float Wrap180(float degrees);
 
 } // namespace SpineLocal

@@ -13,16 +13,6 @@ constexpr float Pi = 3.14159265358979323846f;
 constexpr float DegRad = Pi / 180.0f;
 constexpr float RadDeg = 180.0f / Pi;
 
-float Wrap180(float degrees)
-{
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180.0f)
-        degrees -= 360.0f;
-    else if (degrees < -180.0f)
-        degrees += 360.0f;
-    return degrees;
-}
-
 struct Matrix
 {
     float a, b, c, d;
@@ -221,9 +211,7 @@ void UpdateActive(SkeletonImpl* s)
     }
 }
 
-} // namespace
-
-void SpineLocal::ResetIkToSetup(SkeletonImpl* s)
+void ResetIkToSetup(SkeletonImpl* s)
 {
     for (IkImpl& ik : s->ikList)
     {
@@ -235,11 +223,13 @@ void SpineLocal::ResetIkToSetup(SkeletonImpl* s)
     }
 }
 
-void SpineLocal::ResetDrawOrder(SkeletonImpl* s)
+void ResetDrawOrder(SkeletonImpl* s)
 {
     for (std::size_t i = 0; i < s->slotPointers.size(); ++i)
         s->drawOrderPointers[i] = s->slotPointers[i];
 }
+
+} // namespace
 
 extern "C"
 {
