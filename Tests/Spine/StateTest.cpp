@@ -1,5 +1,6 @@
 #include "SpineFixture.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -182,6 +183,10 @@ TEST_F(State, UpdatesAreScaledByTheTimeScaleAndZeroFreezes)
     EXPECT_FLOAT_EQ(entry->trackTime, 0.5f);
     EXPECT_TRUE(Take().empty());
     state->timeScale = 2;
+    // Time never runs back, nor becomes not-a-number.
+    spAnimationState_update(state, -1);
+    spAnimationState_update(state, std::nanf(""));
+    EXPECT_FLOAT_EQ(entry->trackTime, 0.5f);
     spAnimationState_update(state, 0.5f);
     EXPECT_FLOAT_EQ(entry->trackTime, 1.5f);
     EXPECT_EQ(Take(), Log{"complete a"});

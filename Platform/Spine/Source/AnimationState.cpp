@@ -122,6 +122,9 @@ struct StateImpl : spAnimationState
     void Update(float delta)
     {
         delta *= timeScale;
+        if (!std::isfinite(delta) || delta < 0)
+            return; // time only runs forward
+
         for (std::size_t track = 0; track < trackList.size(); ++track)
         {
             auto* e = static_cast<EntryImpl*>(trackList[track]);

@@ -80,7 +80,6 @@ public:
                 for (const Value& item : list->GetArray())
                     Note(std::string(kind) + " constraints", item.IsObject() ? String(item, "name", "", kind) : "");
             }
-        data->skinList.clear();
         if (const Value* skins = Member(document, "skins", "skins"))
             ReadSkins(*skins);
         data->Publish();
