@@ -68,10 +68,17 @@ TEST_F(Reader, BadExportsGiveNullAndAnErrorNamingTheItem)
          "given"},
         {Skeleton(bones, slots, Mesh("0, 0", "1, 5, 1, 2, 1", "")),
          "skeleton JSON: skin \"default\", slot \"s\", attachment \"m\": bone index 5 is out of range (2 bones)"},
+        {Skeleton(bones, slots, Mesh("0, 0", "1, -1, 1, 2, 1", "")),
+         "skeleton JSON: skin \"default\", slot \"s\", attachment \"m\": bone index -1 is out of range"},
         {Skeleton(bones, slots, Mesh("0, 0", "1, 0.5, 1, 2, 1", "")),
          "skeleton JSON: skin \"default\", slot \"s\", attachment \"m\": bone index 0.500000 is not a whole number"},
         {Skeleton(bones, slots, Mesh("0, 0, 1, 0, 0, 1", "0, 0, 1, 0, 0, 1", "0, 1, 3")),
          "skeleton JSON: skin \"default\", slot \"s\", attachment \"m\": triangle index 3 is out of range (3 "
+         "vertices)"},
+        {Skeleton(bones, slots,
+                  "{ 'name': 'default', 'attachments': { 's': { 'm': { 'type': 'mesh', 'uvs': [ 0, 0 ], "
+                  "'vertices': [ 0, 0 ], 'triangles': [], 'hull': 2 } } } }"),
+         "skeleton JSON: skin \"default\", slot \"s\", attachment \"m\": a hull of 2 vertices is out of range (1 "
          "vertices)"},
         {Skeleton(bones, slots, Mesh("0, 0, 1, 0, 0, 1", "0, 0, 1, 0, 0, 'x'", "0, 1, 2")),
          "skeleton JSON: skin \"default\", slot \"s\", attachment \"m\": \"vertices\" holds something that is not a "

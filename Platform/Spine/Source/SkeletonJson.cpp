@@ -589,8 +589,11 @@ private:
             // Per vertex: its bone count, then bone index, x, y and weight for each of those bones.
             std::size_t i = 0;
             auto whole = [&](float value, const char* what) {
-                if (value != std::floor(value) || value < 0)
+                if (value != std::floor(value))
                     Fail(context + ": " + what + " " + std::to_string(value) + " is not a whole number");
+                if (value < 0)
+                    Fail(context + ": " + what + " " + std::to_string(static_cast<long long>(value)) +
+                         " is out of range");
                 return static_cast<int>(value);
             };
             for (std::size_t v = 0; v < vertexCount; ++v)
@@ -627,7 +630,11 @@ private:
         }
         if (mesh->triangleList.size() % 3)
             Fail(context + ": the triangle list is not a whole number of triangles");
-        mesh->hullLength = Integer(a, "hull", 0, context) * 2;
+        int hull = Integer(a, "hull", 0, context);
+        if (hull < 0 || static_cast<std::size_t>(hull) > vertexCount)
+            Fail(context + ": a hull of " + std::to_string(hull) + " vertices is out of range (" +
+                 std::to_string(vertexCount) + " vertices)");
+        mesh->hullLength = hull * 2;
         mesh->super.worldVerticesLength = static_cast<int>(vertexCount * 2);
         PublishMesh(mesh);
     }
