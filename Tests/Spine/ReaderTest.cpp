@@ -168,6 +168,7 @@ TEST_F(Reader, WhatTheRuntimeDoesNotApplyIsReadPastAndNamedOnceInTheWarning)
         'slots': [ { 'name': 's', 'bone': 'root', 'attachment': 'box' } ],
         'transform': [ { 'name': 'follow', 'bones': [ 'root' ], 'target': 'root' }, { 'name': 'lean' } ],
         'path': [ { 'name': 'rail' } ],
+        'ik': [ { 'name': 'reach', 'bones': [ 'root' ], 'target': 'root', 'stretch': true } ],
         'skins': [ { 'name': 'default', 'attachments': { 's': {
             'box': { 'type': 'boundingbox', 'vertexCount': 1, 'vertices': [ 0, 0 ] },
             'box2': { 'type': 'boundingbox', 'vertices': [ 0, 0 ] },
@@ -182,8 +183,9 @@ TEST_F(Reader, WhatTheRuntimeDoesNotApplyIsReadPastAndNamedOnceInTheWarning)
     ASSERT_NE(data, nullptr) << reader->error;
     ASSERT_NE(reader->warning, nullptr);
     EXPECT_EQ(std::string(reader->warning),
-              "skeleton JSON: read past what this runtime does not apply: made with Spine 4.0.31, not 3.8; transform "
-              "constraints \"follow\", \"lean\"; path constraints \"rail\"; bounding-box attachments \"box\", "
+              "skeleton JSON: read past what this runtime does not apply: made with Spine 4.0.31, not 3.8; ik "
+              "compress, stretch and softness \"reach\"; transform constraints \"follow\", \"lean\"; path constraints "
+              "\"rail\"; bounding-box attachments \"box\", "
               "\"box2\"; point attachments \"muzzle\"; clipping attachments \"clip\"; path attachments \"curve\"; "
               "transform constraint timelines \"follow\"");
     // The skipped attachments are simply not there; the rest reads as usual.

@@ -402,6 +402,8 @@ private:
             ik->compress = Bool(item, "compress", false, context);
             ik->stretch = Bool(item, "stretch", false, context);
             ik->uniform = Bool(item, "uniform", false, context);
+            if (ik->compress || ik->stretch || ik->uniform || ik->softness != 0)
+                Note("ik compress, stretch and softness", name);
             data->ikList.push_back(std::move(ik));
         }
     }
