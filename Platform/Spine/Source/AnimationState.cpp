@@ -200,175 +200,175 @@ StateImpl* Impl(spAnimationState* state)
 extern "C"
 {
 
-    spAnimationState* spAnimationState_create(spAnimationStateData* data)
-    {
-        if (!data)
-            return nullptr;
-        auto* state = new StateImpl();
-        state->data = data;
-        state->tracksCount = 0;
-        state->tracks = nullptr;
-        state->listener = nullptr;
-        state->timeScale = 1;
-        state->rendererObject = nullptr;
-        state->userData = nullptr;
-        return state;
-    }
+spAnimationState* spAnimationState_create(spAnimationStateData* data)
+{
+    if (!data)
+        return nullptr;
+    auto* state = new StateImpl();
+    state->data = data;
+    state->tracksCount = 0;
+    state->tracks = nullptr;
+    state->listener = nullptr;
+    state->timeScale = 1;
+    state->rendererObject = nullptr;
+    state->userData = nullptr;
+    return state;
+}
 
-    void spAnimationState_dispose(spAnimationState* self)
+void spAnimationState_dispose(spAnimationState* self)
+{
+    if (!self)
+        return;
+    StateImpl* state = Impl(self);
+    if (state->delivering)
+        state->disposeRequested = true; // freed when the delivery returns
+    else
+        delete state;
+}
+
+void spAnimationState_update(spAnimationState* self, float delta)
+{
+    if (!self)
+        return;
+    Impl(self)->Update(delta);
+    Impl(self)->Deliver();
+}
+
+int spAnimationState_apply(spAnimationState* self, spSkeleton* skeleton)
+{
+    if (!self || !skeleton)
+        return 0;
+    StateImpl* state = Impl(self);
+    bool playing = false;
+    for (spTrackEntry* e : state->trackList)
+        playing = playing || (e && e->delay <= 0);
+    if (!playing)
+        return 0;
+    spSkeleton_setToSetupPose(skeleton);
+    for (spTrackEntry* e : state->trackList)
     {
-        if (!self)
-            return;
-        StateImpl* state = Impl(self);
-        if (state->delivering)
-            state->disposeRequested = true; // freed when the delivery returns
+        if (!e || e->delay > 0)
+            continue;
+        const auto* animation = static_cast<const AnimationImpl*>(e->animation);
+        float duration = animation->duration;
+        float time = e->loop && duration > 0 ? std::fmod(e->trackTime, duration) : std::min(e->trackTime, duration);
+        for (const auto& timeline : animation->timelines)
+            timeline->Apply(skeleton, time);
+    }
+    return 1;
+}
+
+spTrackEntry* spAnimationState_addAnimation(spAnimationState* self, int trackIndex, spAnimation* animation, int loop,
+                                            float delay)
+{
+    if (!self || !animation || trackIndex < 0)
+        return nullptr;
+    StateImpl* state = Impl(self);
+    if (state->trackList.size() <= static_cast<std::size_t>(trackIndex))
+    {
+        state->trackList.resize(static_cast<std::size_t>(trackIndex) + 1, nullptr);
+        state->tracks = state->trackList.data();
+        state->tracksCount = static_cast<int>(state->trackList.size());
+    }
+    auto* entry = new EntryImpl();
+    entry->animation = animation;
+    entry->next = nullptr;
+    entry->trackIndex = trackIndex;
+    entry->loop = loop != 0;
+    entry->trackTime = 0;
+    entry->timeScale = 1;
+    entry->listener = nullptr;
+    entry->rendererObject = nullptr;
+    entry->userData = nullptr;
+
+    spTrackEntry* last = state->Current(trackIndex);
+    if (!last)
+    {
+        entry->delay = delay > 0 ? delay : 0;
+        state->trackList[static_cast<std::size_t>(trackIndex)] = entry;
+        state->Notify(SP_ANIMATION_START, entry);
+        state->Deliver();
+        return entry;
+    }
+    while (last->next)
+        last = last->next;
+    last->next = entry;
+    // Positive: that far into the entry ahead. Otherwise counted back from where the entry ahead ends
+    // (or, looping, completes its next loop).
+    if (delay <= 0)
+    {
+        float duration = last->animation->duration;
+        if (duration <= 0)
+            delay += last->trackTime;
+        else if (last->loop)
+            delay += duration * (std::floor(last->trackTime / duration) + 1);
         else
-            delete state;
+            delay += std::max(duration, last->trackTime);
     }
+    entry->delay = delay;
+    return entry;
+}
 
-    void spAnimationState_update(spAnimationState* self, float delta)
-    {
-        if (!self)
-            return;
-        Impl(self)->Update(delta);
-        Impl(self)->Deliver();
-    }
+spTrackEntry* spAnimationState_addAnimationByName(spAnimationState* self, int trackIndex, const char* animationName,
+                                                  int loop, float delay)
+{
+    if (!self)
+        return nullptr;
+    spAnimation* animation = spSkeletonData_findAnimation(self->data->skeletonData, animationName);
+    return spAnimationState_addAnimation(self, trackIndex, animation, loop, delay);
+}
 
-    int spAnimationState_apply(spAnimationState* self, spSkeleton* skeleton)
-    {
-        if (!self || !skeleton)
-            return 0;
-        StateImpl* state = Impl(self);
-        bool playing = false;
-        for (spTrackEntry* e : state->trackList)
-            playing = playing || (e && e->delay <= 0);
-        if (!playing)
-            return 0;
-        spSkeleton_setToSetupPose(skeleton);
-        for (spTrackEntry* e : state->trackList)
-        {
-            if (!e || e->delay > 0)
-                continue;
-            const auto* animation = static_cast<const AnimationImpl*>(e->animation);
-            float duration = animation->duration;
-            float time = e->loop && duration > 0 ? std::fmod(e->trackTime, duration) : std::min(e->trackTime, duration);
-            for (const auto& timeline : animation->timelines)
-                timeline->Apply(skeleton, time);
-        }
-        return 1;
-    }
+spTrackEntry* spAnimationState_setAnimationByName(spAnimationState* self, int trackIndex, const char* animationName,
+                                                  int loop)
+{
+    if (!self)
+        return nullptr;
+    spAnimation* animation = spSkeletonData_findAnimation(self->data->skeletonData, animationName);
+    if (!animation || trackIndex < 0)
+        return nullptr;
+    StateImpl* state = Impl(self);
+    bool delivering = state->delivering;
+    state->delivering = true; // one delivery for the end and the start
+    state->ClearTrack(trackIndex);
+    spTrackEntry* entry = spAnimationState_addAnimation(self, trackIndex, animation, loop, 0);
+    state->delivering = delivering;
+    state->Deliver();
+    return entry;
+}
 
-    spTrackEntry* spAnimationState_addAnimation(spAnimationState* self, int trackIndex, spAnimation* animation,
-                                                int loop, float delay)
-    {
-        if (!self || !animation || trackIndex < 0)
-            return nullptr;
-        StateImpl* state = Impl(self);
-        if (state->trackList.size() <= static_cast<std::size_t>(trackIndex))
-        {
-            state->trackList.resize(static_cast<std::size_t>(trackIndex) + 1, nullptr);
-            state->tracks = state->trackList.data();
-            state->tracksCount = static_cast<int>(state->trackList.size());
-        }
-        auto* entry = new EntryImpl();
-        entry->animation = animation;
-        entry->next = nullptr;
-        entry->trackIndex = trackIndex;
-        entry->loop = loop != 0;
-        entry->trackTime = 0;
-        entry->timeScale = 1;
-        entry->listener = nullptr;
-        entry->rendererObject = nullptr;
-        entry->userData = nullptr;
+spTrackEntry* spAnimationState_getCurrent(spAnimationState* self, int trackIndex)
+{
+    return self ? Impl(self)->Current(trackIndex) : nullptr;
+}
 
-        spTrackEntry* last = state->Current(trackIndex);
-        if (!last)
-        {
-            entry->delay = delay > 0 ? delay : 0;
-            state->trackList[static_cast<std::size_t>(trackIndex)] = entry;
-            state->Notify(SP_ANIMATION_START, entry);
-            state->Deliver();
-            return entry;
-        }
-        while (last->next)
-            last = last->next;
-        last->next = entry;
-        // Positive: that far into the entry ahead. Otherwise counted back from where the entry ahead ends
-        // (or, looping, completes its next loop).
-        if (delay <= 0)
-        {
-            float duration = last->animation->duration;
-            if (duration <= 0)
-                delay += last->trackTime;
-            else if (last->loop)
-                delay += duration * (std::floor(last->trackTime / duration) + 1);
-            else
-                delay += std::max(duration, last->trackTime);
-        }
-        entry->delay = delay;
-        return entry;
-    }
+void spAnimationState_clearTracks(spAnimationState* self)
+{
+    if (!self)
+        return;
+    StateImpl* state = Impl(self);
+    for (std::size_t track = 0; track < state->trackList.size(); ++track)
+        state->ClearTrack(static_cast<int>(track));
+    state->Deliver();
+}
 
-    spTrackEntry* spAnimationState_addAnimationByName(spAnimationState* self, int trackIndex, const char* animationName,
-                                                      int loop, float delay)
-    {
-        if (!self)
-            return nullptr;
-        spAnimation* animation = spSkeletonData_findAnimation(self->data->skeletonData, animationName);
-        return spAnimationState_addAnimation(self, trackIndex, animation, loop, delay);
-    }
+void spAnimationState_clearTrack(spAnimationState* self, int trackIndex)
+{
+    if (!self)
+        return;
+    Impl(self)->ClearTrack(trackIndex);
+    Impl(self)->Deliver();
+}
 
-    spTrackEntry* spAnimationState_setAnimationByName(spAnimationState* self, int trackIndex, const char* animationName,
-                                                      int loop)
-    {
-        if (!self)
-            return nullptr;
-        spAnimation* animation = spSkeletonData_findAnimation(self->data->skeletonData, animationName);
-        if (!animation || trackIndex < 0)
-            return nullptr;
-        StateImpl* state = Impl(self);
-        bool delivering = state->delivering;
-        state->delivering = true; // one delivery for the end and the start
-        state->ClearTrack(trackIndex);
-        spTrackEntry* entry = spAnimationState_addAnimation(self, trackIndex, animation, loop, 0);
-        state->delivering = delivering;
-        state->Deliver();
-        return entry;
-    }
+void spAnimationState_clearListenerNotifications(spAnimationState* self)
+{
+    if (!self)
+        return;
+    StateImpl* state = Impl(self);
+    state->queue.resize(state->delivered);
+}
 
-    spTrackEntry* spAnimationState_getCurrent(spAnimationState* self, int trackIndex)
-    {
-        return self ? Impl(self)->Current(trackIndex) : nullptr;
-    }
-
-    void spAnimationState_clearTracks(spAnimationState* self)
-    {
-        if (!self)
-            return;
-        StateImpl* state = Impl(self);
-        for (std::size_t track = 0; track < state->trackList.size(); ++track)
-            state->ClearTrack(static_cast<int>(track));
-        state->Deliver();
-    }
-
-    void spAnimationState_clearTrack(spAnimationState* self, int trackIndex)
-    {
-        if (!self)
-            return;
-        Impl(self)->ClearTrack(trackIndex);
-        Impl(self)->Deliver();
-    }
-
-    void spAnimationState_clearListenerNotifications(spAnimationState* self)
-    {
-        if (!self)
-            return;
-        StateImpl* state = Impl(self);
-        state->queue.resize(state->delivered);
-    }
-
-    void spAnimationState_disposeStatics(void)
-    {
-        // The runtime keeps nothing shared between states.
-    }
+void spAnimationState_disposeStatics(void)
+{
+    // The runtime keeps nothing shared between states.
+}
 }

@@ -334,63 +334,63 @@ SpineLocal::AtlasImpl::~AtlasImpl()
 extern "C"
 {
 
-    void* spUtil_malloc(size_t size)
-    {
-        return std::malloc(size ? size : 1);
-    }
+void* spUtil_malloc(size_t size)
+{
+    return std::malloc(size ? size : 1);
+}
 
-    void spUtil_free(void* pointer)
-    {
-        std::free(pointer);
-    }
+void spUtil_free(void* pointer)
+{
+    std::free(pointer);
+}
 
-    spAtlas* spAtlas_create(const char* data, int length, const char* dir, void* rendererObject)
+spAtlas* spAtlas_create(const char* data, int length, const char* dir, void* rendererObject)
+{
+    if (!data || length < 0)
     {
-        if (!data || length < 0)
-        {
-            atlasError = "atlas: no text";
-            return nullptr;
-        }
-        return CreateAtlas(std::string_view(data, static_cast<std::size_t>(length)), dir ? dir : "", rendererObject,
-                           "atlas");
+        atlasError = "atlas: no text";
+        return nullptr;
     }
+    return CreateAtlas(std::string_view(data, static_cast<std::size_t>(length)), dir ? dir : "", rendererObject,
+                       "atlas");
+}
 
-    spAtlas* spAtlas_createFromFile(const char* path, void* rendererObject)
+spAtlas* spAtlas_createFromFile(const char* path, void* rendererObject)
+{
+    if (!path)
     {
-        if (!path)
-        {
-            atlasError = "atlas: no file name";
-            return nullptr;
-        }
-        int length = 0;
-        std::unique_ptr<char, void (*)(void*)> data(_spUtil_readFile(path, &length), spUtil_free);
-        if (!data || length < 0)
-        {
-            atlasError = std::string(path) + ": the file cannot be read";
-            return nullptr;
-        }
-        std::string file = path;
-        std::size_t slash = file.find_last_of("/\\");
-        std::string dir = slash == std::string::npos ? std::string() : file.substr(0, slash);
-        return CreateAtlas(std::string_view(data.get(), static_cast<std::size_t>(length)), dir, rendererObject, file);
+        atlasError = "atlas: no file name";
+        return nullptr;
     }
+    int length = 0;
+    std::unique_ptr<char, void (*)(void*)> data(_spUtil_readFile(path, &length), spUtil_free);
+    if (!data || length < 0)
+    {
+        atlasError = std::string(path) + ": the file cannot be read";
+        return nullptr;
+    }
+    std::string file = path;
+    std::size_t slash = file.find_last_of("/\\");
+    std::string dir = slash == std::string::npos ? std::string() : file.substr(0, slash);
+    return CreateAtlas(std::string_view(data.get(), static_cast<std::size_t>(length)), dir, rendererObject, file);
+}
 
-    void spAtlas_dispose(spAtlas* self)
-    {
-        delete static_cast<AtlasImpl*>(self);
-    }
+void spAtlas_dispose(spAtlas* self)
+{
+    delete static_cast<AtlasImpl*>(self);
+}
 
-    spAtlasRegion* spAtlas_findRegion(const spAtlas* self, const char* name)
-    {
-        if (!self || !name)
-            return nullptr;
-        const auto& byName = static_cast<const AtlasImpl*>(self)->byName;
-        auto found = byName.find(std::string_view(name));
-        return found == byName.end() ? nullptr : found->second;
-    }
+spAtlasRegion* spAtlas_findRegion(const spAtlas* self, const char* name)
+{
+    if (!self || !name)
+        return nullptr;
+    const auto& byName = static_cast<const AtlasImpl*>(self)->byName;
+    auto found = byName.find(std::string_view(name));
+    return found == byName.end() ? nullptr : found->second;
+}
 
-    const char* spAtlas_getError(void)
-    {
-        return atlasError.c_str();
-    }
+const char* spAtlas_getError(void)
+{
+    return atlasError.c_str();
+}
 }

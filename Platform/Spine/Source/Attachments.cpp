@@ -90,88 +90,87 @@ void SpineLocal::DisposeAttachment(spAttachment* attachment)
 extern "C"
 {
 
-    void spMeshAttachment_updateUVs(spMeshAttachment* self)
+void spMeshAttachment_updateUVs(spMeshAttachment* self)
+{
+    if (!self)
+        return;
+    auto* mesh = static_cast<MeshImpl*>(self);
+    const spAtlasRegion* r = mesh->region;
+    mesh->uvList.resize(mesh->regionUVList.size());
+    for (std::size_t k = 0; k + 1 < mesh->regionUVList.size(); k += 2)
     {
-        if (!self)
-            return;
-        auto* mesh = static_cast<MeshImpl*>(self);
-        const spAtlasRegion* r = mesh->region;
-        mesh->uvList.resize(mesh->regionUVList.size());
-        for (std::size_t k = 0; k + 1 < mesh->regionUVList.size(); k += 2)
+        float s = mesh->regionUVList[k], t = mesh->regionUVList[k + 1];
+        if (r)
+            PageUV(r, s, t, mesh->uvList[k], mesh->uvList[k + 1]);
+        else
         {
-            float s = mesh->regionUVList[k], t = mesh->regionUVList[k + 1];
-            if (r)
-                PageUV(r, s, t, mesh->uvList[k], mesh->uvList[k + 1]);
-            else
-            {
-                mesh->uvList[k] = s;
-                mesh->uvList[k + 1] = t;
-            }
+            mesh->uvList[k] = s;
+            mesh->uvList[k + 1] = t;
         }
-        mesh->uvs = mesh->uvList.data();
     }
+    mesh->uvs = mesh->uvList.data();
+}
 
-    void spRegionAttachment_computeWorldVertices(spRegionAttachment* self, spBone* bone, float* out, int offset,
-                                                 int stride)
+void spRegionAttachment_computeWorldVertices(spRegionAttachment* self, spBone* bone, float* out, int offset, int stride)
+{
+    if (!self || !bone || !out)
+        return;
+    const float* o = self->offset;
+    for (int k = 0; k < 4; ++k, offset += stride)
     {
-        if (!self || !bone || !out)
-            return;
-        const float* o = self->offset;
-        for (int k = 0; k < 4; ++k, offset += stride)
+        float x = o[2 * k], y = o[2 * k + 1];
+        out[offset] = bone->a * x + bone->b * y + bone->worldX;
+        out[offset + 1] = bone->c * x + bone->d * y + bone->worldY;
+    }
+}
+
+void spVertexAttachment_computeWorldVertices(spVertexAttachment* self, spSlot* slot, int start, int count, float* out,
+                                             int offset, int stride)
+{
+    if (!self || !slot || !out || start < 0 || count <= 0 || (start & 1))
+        return;
+    int end = start + count;
+    if (end > self->worldVerticesLength)
+        end = self->worldVerticesLength;
+    // The slot's deform belongs to the attachment it shows.
+    const float* deform = slot->deformCount > 0 && slot->attachment == &self->super ? slot->deform : nullptr;
+    if (!self->bones)
+    {
+        const float* vertices = deform ? deform : self->vertices;
+        const spBone* bone = slot->bone;
+        for (int v = start; v < end; v += 2, offset += stride)
         {
-            float x = o[2 * k], y = o[2 * k + 1];
+            float x = vertices[v], y = vertices[v + 1];
             out[offset] = bone->a * x + bone->b * y + bone->worldX;
             out[offset + 1] = bone->c * x + bone->d * y + bone->worldY;
         }
+        return;
     }
-
-    void spVertexAttachment_computeWorldVertices(spVertexAttachment* self, spSlot* slot, int start, int count,
-                                                 float* out, int offset, int stride)
+    spBone** bones = slot->bone->skeleton->bones;
+    const int* weights = self->bones;
+    const float* vertices = self->vertices;
+    int b = 0, f = 0, d = 0; // into bones, vertices (x, y, weight) and deform (x, y)
+    for (int v = 0; v < start; v += 2)
     {
-        if (!self || !slot || !out || start < 0 || count <= 0 || (start & 1))
-            return;
-        int end = start + count;
-        if (end > self->worldVerticesLength)
-            end = self->worldVerticesLength;
-        // The slot's deform belongs to the attachment it shows.
-        const float* deform = slot->deformCount > 0 && slot->attachment == &self->super ? slot->deform : nullptr;
-        if (!self->bones)
-        {
-            const float* vertices = deform ? deform : self->vertices;
-            const spBone* bone = slot->bone;
-            for (int v = start; v < end; v += 2, offset += stride)
-            {
-                float x = vertices[v], y = vertices[v + 1];
-                out[offset] = bone->a * x + bone->b * y + bone->worldX;
-                out[offset + 1] = bone->c * x + bone->d * y + bone->worldY;
-            }
-            return;
-        }
-        spBone** bones = slot->bone->skeleton->bones;
-        const int* weights = self->bones;
-        const float* vertices = self->vertices;
-        int b = 0, f = 0, d = 0; // into bones, vertices (x, y, weight) and deform (x, y)
-        for (int v = 0; v < start; v += 2)
-        {
-            int n = weights[b];
-            b += n + 1;
-            f += 3 * n;
-            d += 2 * n;
-        }
-        for (int v = start; v < end; v += 2, offset += stride)
-        {
-            int n = weights[b++];
-            float wx = 0, wy = 0;
-            for (int k = 0; k < n; ++k, ++b, f += 3, d += 2)
-            {
-                const spBone* bone = bones[weights[b]];
-                float x = deform ? deform[d] : vertices[f], y = deform ? deform[d + 1] : vertices[f + 1];
-                float weight = vertices[f + 2];
-                wx += (bone->a * x + bone->b * y + bone->worldX) * weight;
-                wy += (bone->c * x + bone->d * y + bone->worldY) * weight;
-            }
-            out[offset] = wx;
-            out[offset + 1] = wy;
-        }
+        int n = weights[b];
+        b += n + 1;
+        f += 3 * n;
+        d += 2 * n;
     }
+    for (int v = start; v < end; v += 2, offset += stride)
+    {
+        int n = weights[b++];
+        float wx = 0, wy = 0;
+        for (int k = 0; k < n; ++k, ++b, f += 3, d += 2)
+        {
+            const spBone* bone = bones[weights[b]];
+            float x = deform ? deform[d] : vertices[f], y = deform ? deform[d + 1] : vertices[f + 1];
+            float weight = vertices[f + 2];
+            wx += (bone->a * x + bone->b * y + bone->worldX) * weight;
+            wy += (bone->c * x + bone->d * y + bone->worldY) * weight;
+        }
+        out[offset] = wx;
+        out[offset + 1] = wy;
+    }
+}
 }

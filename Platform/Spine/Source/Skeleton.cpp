@@ -234,209 +234,208 @@ void ResetDrawOrder(SkeletonImpl* s)
 extern "C"
 {
 
-    spSkeleton* spSkeleton_create(spSkeletonData* data)
-    {
-        if (!data)
-            return nullptr;
-        auto s = std::make_unique<SkeletonImpl>();
-        s->data = data;
-        s->boneList.resize(static_cast<std::size_t>(data->bonesCount));
-        for (int i = 0; i < data->bonesCount; ++i)
-        {
-            BoneImpl& bone = s->boneList[i];
-            bone.data = data->bones[i];
-            bone.skeleton = s.get();
-            bone.parent = bone.data->parent ? &s->boneList[bone.data->parent->index] : nullptr;
-            if (bone.parent)
-                static_cast<BoneImpl*>(bone.parent)->childList.push_back(&bone);
-            bone.a = bone.d = 1;
-            s->bonePointers.push_back(&bone);
-        }
-        for (BoneImpl& bone : s->boneList)
-        {
-            bone.childrenCount = static_cast<int>(bone.childList.size());
-            bone.children = bone.childList.data();
-        }
-        s->slotList.resize(static_cast<std::size_t>(data->slotsCount));
-        for (int i = 0; i < data->slotsCount; ++i)
-        {
-            SlotImpl& slot = s->slotList[i];
-            slot.data = data->slots[i];
-            slot.bone = &s->boneList[slot.data->boneData->index];
-            slot.darkColor = slot.data->darkColor ? &slot.dark : nullptr;
-            s->slotPointers.push_back(&slot);
-        }
-        s->drawOrderPointers = s->slotPointers;
-        s->ikList.resize(static_cast<std::size_t>(data->ikConstraintsCount));
-        for (int i = 0; i < data->ikConstraintsCount; ++i)
-        {
-            IkImpl& ik = s->ikList[i];
-            ik.data = data->ikConstraints[i];
-            for (int k = 0; k < ik.data->bonesCount; ++k)
-                ik.boneList.push_back(&s->boneList[ik.data->bones[k]->index]);
-            ik.bonesCount = static_cast<int>(ik.boneList.size());
-            ik.bones = ik.boneList.data();
-            ik.target = &s->boneList[ik.data->target->index];
-            s->ikPointers.push_back(&ik);
-        }
-        s->ikByOrder = s->ikPointers;
-        std::stable_sort(
-            s->ikByOrder.begin(), s->ikByOrder.end(),
-            [](const spIkConstraint* x, const spIkConstraint* y) { return x->data->order < y->data->order; });
-        s->dirty.assign(s->boneList.size(), 0);
-
-        s->bonesCount = data->bonesCount;
-        s->bones = s->bonePointers.data();
-        s->root = s->boneList.empty() ? nullptr : &s->boneList[0];
-        s->slotsCount = data->slotsCount;
-        s->slots = s->slotPointers.data();
-        s->drawOrder = s->drawOrderPointers.data();
-        s->ikConstraintsCount = data->ikConstraintsCount;
-        s->ikConstraints = s->ikPointers.data();
-        s->skin = nullptr;
-        s->color = {1, 1, 1, 1};
-        s->x = s->y = 0;
-        s->scaleX = s->scaleY = 1;
-        UpdateActive(s.get());
-        spSkeleton_setToSetupPose(s.get());
-        return s.release();
-    }
-
-    void spSkeleton_dispose(spSkeleton* self)
-    {
-        delete static_cast<SkeletonImpl*>(self);
-    }
-
-    void spSkeleton_updateWorldTransform(const spSkeleton* self)
-    {
-        if (!self)
-            return;
-        auto* s = static_cast<SkeletonImpl*>(const_cast<spSkeleton*>(self));
-        for (BoneImpl& bone : s->boneList)
-        {
-            bone.ax = bone.x;
-            bone.ay = bone.y;
-            bone.arotation = bone.rotation;
-            bone.ascaleX = bone.scaleX;
-            bone.ascaleY = bone.scaleY;
-            bone.ashearX = bone.shearX;
-            bone.ashearY = bone.shearY;
-            UpdateBone(&bone);
-        }
-        for (spIkConstraint* ik : s->ikByOrder)
-            ApplyIk(s, ik);
-    }
-
-    void spSkeleton_setToSetupPose(const spSkeleton* self)
-    {
-        spSkeleton_setBonesToSetupPose(self);
-        spSkeleton_setSlotsToSetupPose(self);
-    }
-
-    void spSkeleton_setBonesToSetupPose(const spSkeleton* self)
-    {
-        if (!self)
-            return;
-        auto* s = static_cast<SkeletonImpl*>(const_cast<spSkeleton*>(self));
-        for (BoneImpl& bone : s->boneList)
-        {
-            const spBoneData* d = bone.data;
-            bone.x = d->x;
-            bone.y = d->y;
-            bone.rotation = d->rotation;
-            bone.scaleX = d->scaleX;
-            bone.scaleY = d->scaleY;
-            bone.shearX = d->shearX;
-            bone.shearY = d->shearY;
-        }
-        ResetIkToSetup(s);
-    }
-
-    void spSkeleton_setSlotsToSetupPose(const spSkeleton* self)
-    {
-        if (!self)
-            return;
-        auto* s = static_cast<SkeletonImpl*>(const_cast<spSkeleton*>(self));
-        ResetDrawOrder(s);
-        for (SlotImpl& slot : s->slotList)
-        {
-            const spSlotData* d = slot.data;
-            slot.color = d->color;
-            if (d->darkColor)
-                slot.dark = *d->darkColor;
-            slot.attachment =
-                d->attachmentName ? spSkeleton_getAttachmentForSlotIndex(s, d->index, d->attachmentName) : nullptr;
-            slot.deformCount = 0;
-        }
-    }
-
-    spBone* spSkeleton_findBone(const spSkeleton* self, const char* name)
-    {
-        if (!self || !name)
-            return nullptr;
-        for (int i = 0; i < self->bonesCount; ++i)
-            if (std::strcmp(self->bones[i]->data->name, name) == 0)
-                return self->bones[i];
+spSkeleton* spSkeleton_create(spSkeletonData* data)
+{
+    if (!data)
         return nullptr;
-    }
-
-    spSlot* spSkeleton_findSlot(const spSkeleton* self, const char* name)
+    auto s = std::make_unique<SkeletonImpl>();
+    s->data = data;
+    s->boneList.resize(static_cast<std::size_t>(data->bonesCount));
+    for (int i = 0; i < data->bonesCount; ++i)
     {
-        if (!self || !name)
-            return nullptr;
-        for (int i = 0; i < self->slotsCount; ++i)
-            if (std::strcmp(self->slots[i]->data->name, name) == 0)
-                return self->slots[i];
+        BoneImpl& bone = s->boneList[i];
+        bone.data = data->bones[i];
+        bone.skeleton = s.get();
+        bone.parent = bone.data->parent ? &s->boneList[bone.data->parent->index] : nullptr;
+        if (bone.parent)
+            static_cast<BoneImpl*>(bone.parent)->childList.push_back(&bone);
+        bone.a = bone.d = 1;
+        s->bonePointers.push_back(&bone);
+    }
+    for (BoneImpl& bone : s->boneList)
+    {
+        bone.childrenCount = static_cast<int>(bone.childList.size());
+        bone.children = bone.childList.data();
+    }
+    s->slotList.resize(static_cast<std::size_t>(data->slotsCount));
+    for (int i = 0; i < data->slotsCount; ++i)
+    {
+        SlotImpl& slot = s->slotList[i];
+        slot.data = data->slots[i];
+        slot.bone = &s->boneList[slot.data->boneData->index];
+        slot.darkColor = slot.data->darkColor ? &slot.dark : nullptr;
+        s->slotPointers.push_back(&slot);
+    }
+    s->drawOrderPointers = s->slotPointers;
+    s->ikList.resize(static_cast<std::size_t>(data->ikConstraintsCount));
+    for (int i = 0; i < data->ikConstraintsCount; ++i)
+    {
+        IkImpl& ik = s->ikList[i];
+        ik.data = data->ikConstraints[i];
+        for (int k = 0; k < ik.data->bonesCount; ++k)
+            ik.boneList.push_back(&s->boneList[ik.data->bones[k]->index]);
+        ik.bonesCount = static_cast<int>(ik.boneList.size());
+        ik.bones = ik.boneList.data();
+        ik.target = &s->boneList[ik.data->target->index];
+        s->ikPointers.push_back(&ik);
+    }
+    s->ikByOrder = s->ikPointers;
+    std::stable_sort(s->ikByOrder.begin(), s->ikByOrder.end(),
+                     [](const spIkConstraint* x, const spIkConstraint* y) { return x->data->order < y->data->order; });
+    s->dirty.assign(s->boneList.size(), 0);
+
+    s->bonesCount = data->bonesCount;
+    s->bones = s->bonePointers.data();
+    s->root = s->boneList.empty() ? nullptr : &s->boneList[0];
+    s->slotsCount = data->slotsCount;
+    s->slots = s->slotPointers.data();
+    s->drawOrder = s->drawOrderPointers.data();
+    s->ikConstraintsCount = data->ikConstraintsCount;
+    s->ikConstraints = s->ikPointers.data();
+    s->skin = nullptr;
+    s->color = {1, 1, 1, 1};
+    s->x = s->y = 0;
+    s->scaleX = s->scaleY = 1;
+    UpdateActive(s.get());
+    spSkeleton_setToSetupPose(s.get());
+    return s.release();
+}
+
+void spSkeleton_dispose(spSkeleton* self)
+{
+    delete static_cast<SkeletonImpl*>(self);
+}
+
+void spSkeleton_updateWorldTransform(const spSkeleton* self)
+{
+    if (!self)
+        return;
+    auto* s = static_cast<SkeletonImpl*>(const_cast<spSkeleton*>(self));
+    for (BoneImpl& bone : s->boneList)
+    {
+        bone.ax = bone.x;
+        bone.ay = bone.y;
+        bone.arotation = bone.rotation;
+        bone.ascaleX = bone.scaleX;
+        bone.ascaleY = bone.scaleY;
+        bone.ashearX = bone.shearX;
+        bone.ashearY = bone.shearY;
+        UpdateBone(&bone);
+    }
+    for (spIkConstraint* ik : s->ikByOrder)
+        ApplyIk(s, ik);
+}
+
+void spSkeleton_setToSetupPose(const spSkeleton* self)
+{
+    spSkeleton_setBonesToSetupPose(self);
+    spSkeleton_setSlotsToSetupPose(self);
+}
+
+void spSkeleton_setBonesToSetupPose(const spSkeleton* self)
+{
+    if (!self)
+        return;
+    auto* s = static_cast<SkeletonImpl*>(const_cast<spSkeleton*>(self));
+    for (BoneImpl& bone : s->boneList)
+    {
+        const spBoneData* d = bone.data;
+        bone.x = d->x;
+        bone.y = d->y;
+        bone.rotation = d->rotation;
+        bone.scaleX = d->scaleX;
+        bone.scaleY = d->scaleY;
+        bone.shearX = d->shearX;
+        bone.shearY = d->shearY;
+    }
+    ResetIkToSetup(s);
+}
+
+void spSkeleton_setSlotsToSetupPose(const spSkeleton* self)
+{
+    if (!self)
+        return;
+    auto* s = static_cast<SkeletonImpl*>(const_cast<spSkeleton*>(self));
+    ResetDrawOrder(s);
+    for (SlotImpl& slot : s->slotList)
+    {
+        const spSlotData* d = slot.data;
+        slot.color = d->color;
+        if (d->darkColor)
+            slot.dark = *d->darkColor;
+        slot.attachment =
+            d->attachmentName ? spSkeleton_getAttachmentForSlotIndex(s, d->index, d->attachmentName) : nullptr;
+        slot.deformCount = 0;
+    }
+}
+
+spBone* spSkeleton_findBone(const spSkeleton* self, const char* name)
+{
+    if (!self || !name)
         return nullptr;
-    }
+    for (int i = 0; i < self->bonesCount; ++i)
+        if (std::strcmp(self->bones[i]->data->name, name) == 0)
+            return self->bones[i];
+    return nullptr;
+}
 
-    int spSkeleton_setSkinByName(spSkeleton* self, const char* skinName)
+spSlot* spSkeleton_findSlot(const spSkeleton* self, const char* name)
+{
+    if (!self || !name)
+        return nullptr;
+    for (int i = 0; i < self->slotsCount; ++i)
+        if (std::strcmp(self->slots[i]->data->name, name) == 0)
+            return self->slots[i];
+    return nullptr;
+}
+
+int spSkeleton_setSkinByName(spSkeleton* self, const char* skinName)
+{
+    if (!self)
+        return 0;
+    spSkin* skin = nullptr;
+    if (skinName)
     {
-        if (!self)
+        skin = spSkeletonData_findSkin(self->data, skinName);
+        if (!skin)
             return 0;
-        spSkin* skin = nullptr;
-        if (skinName)
-        {
-            skin = spSkeletonData_findSkin(self->data, skinName);
-            if (!skin)
-                return 0;
-        }
-        self->skin = skin;
-        auto* s = static_cast<SkeletonImpl*>(self);
-        UpdateActive(s);
-        for (SlotImpl& slot : s->slotList)
-            if (!slot.attachment && slot.data->attachmentName)
-                slot.attachment = spSkeleton_getAttachmentForSlotIndex(s, slot.data->index, slot.data->attachmentName);
-        return 1;
     }
+    self->skin = skin;
+    auto* s = static_cast<SkeletonImpl*>(self);
+    UpdateActive(s);
+    for (SlotImpl& slot : s->slotList)
+        if (!slot.attachment && slot.data->attachmentName)
+            slot.attachment = spSkeleton_getAttachmentForSlotIndex(s, slot.data->index, slot.data->attachmentName);
+    return 1;
+}
 
-    spAttachment* spSkeleton_getAttachmentForSlotIndex(const spSkeleton* self, int slotIndex, const char* name)
-    {
-        if (!self || !name || slotIndex < 0 || slotIndex >= self->slotsCount)
-            return nullptr;
-        if (self->skin)
-            if (spAttachment* found = static_cast<const SkinImpl*>(self->skin)->Find(slotIndex, name))
-                return found;
-        if (self->data->defaultSkin)
-            return static_cast<const SkinImpl*>(self->data->defaultSkin)->Find(slotIndex, name);
+spAttachment* spSkeleton_getAttachmentForSlotIndex(const spSkeleton* self, int slotIndex, const char* name)
+{
+    if (!self || !name || slotIndex < 0 || slotIndex >= self->slotsCount)
         return nullptr;
-    }
+    if (self->skin)
+        if (spAttachment* found = static_cast<const SkinImpl*>(self->skin)->Find(slotIndex, name))
+            return found;
+    if (self->data->defaultSkin)
+        return static_cast<const SkinImpl*>(self->data->defaultSkin)->Find(slotIndex, name);
+    return nullptr;
+}
 
-    int spSkeleton_setAttachment(spSkeleton* self, const char* slotName, const char* attachmentName)
+int spSkeleton_setAttachment(spSkeleton* self, const char* slotName, const char* attachmentName)
+{
+    spSlot* slot = spSkeleton_findSlot(self, slotName);
+    if (!slot)
+        return 0;
+    spAttachment* attachment = nullptr;
+    if (attachmentName)
     {
-        spSlot* slot = spSkeleton_findSlot(self, slotName);
-        if (!slot)
+        attachment = spSkeleton_getAttachmentForSlotIndex(self, slot->data->index, attachmentName);
+        if (!attachment)
             return 0;
-        spAttachment* attachment = nullptr;
-        if (attachmentName)
-        {
-            attachment = spSkeleton_getAttachmentForSlotIndex(self, slot->data->index, attachmentName);
-            if (!attachment)
-                return 0;
-        }
-        if (slot->attachment != attachment)
-            slot->deformCount = 0;
-        slot->attachment = attachment;
-        return 1;
     }
+    if (slot->attachment != attachment)
+        slot->deformCount = 0;
+    slot->attachment = attachment;
+    return 1;
+}
 }

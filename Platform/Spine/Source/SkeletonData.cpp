@@ -64,40 +64,40 @@ T* FindNamed(T** items, int count, const char* name)
 extern "C"
 {
 
-    spAnimation* spSkeletonData_findAnimation(const spSkeletonData* self, const char* name)
-    {
-        return self ? FindNamed(self->animations, self->animationsCount, name) : nullptr;
-    }
+spAnimation* spSkeletonData_findAnimation(const spSkeletonData* self, const char* name)
+{
+    return self ? FindNamed(self->animations, self->animationsCount, name) : nullptr;
+}
 
-    spBoneData* spSkeletonData_findBone(const spSkeletonData* self, const char* name)
-    {
-        return self ? FindNamed(self->bones, self->bonesCount, name) : nullptr;
-    }
+spBoneData* spSkeletonData_findBone(const spSkeletonData* self, const char* name)
+{
+    return self ? FindNamed(self->bones, self->bonesCount, name) : nullptr;
+}
 
-    spSlotData* spSkeletonData_findSlot(const spSkeletonData* self, const char* name)
-    {
-        return self ? FindNamed(self->slots, self->slotsCount, name) : nullptr;
-    }
+spSlotData* spSkeletonData_findSlot(const spSkeletonData* self, const char* name)
+{
+    return self ? FindNamed(self->slots, self->slotsCount, name) : nullptr;
+}
 
-    spSkin* spSkeletonData_findSkin(const spSkeletonData* self, const char* name)
-    {
-        return self ? FindNamed(self->skins, self->skinsCount, name) : nullptr;
-    }
+spSkin* spSkeletonData_findSkin(const spSkeletonData* self, const char* name)
+{
+    return self ? FindNamed(self->skins, self->skinsCount, name) : nullptr;
+}
 
-    void spSkeletonData_dispose(spSkeletonData* self)
-    {
-        delete static_cast<SkeletonDataImpl*>(self);
-    }
+void spSkeletonData_dispose(spSkeletonData* self)
+{
+    delete static_cast<SkeletonDataImpl*>(self);
+}
 
-    spAnimationStateData* spAnimationStateData_create(spSkeletonData* skeletonData)
-    {
-        if (!skeletonData)
-            return nullptr;
-        return new spAnimationStateData{skeletonData, 0.0f};
-    }
+spAnimationStateData* spAnimationStateData_create(spSkeletonData* skeletonData)
+{
+    if (!skeletonData)
+        return nullptr;
+    return new spAnimationStateData{skeletonData, 0.0f};
+}
 
-    void spAnimationStateData_dispose(spAnimationStateData* self)
-    {
-        delete self;
-    }
+void spAnimationStateData_dispose(spAnimationStateData* self)
+{
+    delete self;
+}
 }

@@ -1082,42 +1082,42 @@ spSkeletonData* Read(spSkeletonJson* self, std::string_view text, const std::str
 extern "C"
 {
 
-    spSkeletonJson* spSkeletonJson_create(spAtlas* atlas)
+spSkeletonJson* spSkeletonJson_create(spAtlas* atlas)
+{
+    auto* json = new JsonImpl();
+    json->scale = 1;
+    json->error = nullptr;
+    json->warning = nullptr;
+    json->atlas = atlas;
+    return json;
+}
+
+void spSkeletonJson_dispose(spSkeletonJson* self)
+{
+    delete static_cast<JsonImpl*>(self);
+}
+
+spSkeletonData* spSkeletonJson_readSkeletonData(spSkeletonJson* self, const char* json)
+{
+    if (!self)
+        return nullptr;
+    return Read(self, json ? std::string_view(json) : std::string_view(), "skeleton JSON");
+}
+
+spSkeletonData* spSkeletonJson_readSkeletonDataFile(spSkeletonJson* self, const char* path)
+{
+    if (!self)
+        return nullptr;
+    auto* json = static_cast<JsonImpl*>(self);
+    int length = 0;
+    std::unique_ptr<char, void (*)(void*)> text(path ? _spUtil_readFile(path, &length) : nullptr, spUtil_free);
+    if (!text || length < 0)
     {
-        auto* json = new JsonImpl();
-        json->scale = 1;
-        json->error = nullptr;
+        json->errorText = std::string(path ? path : "(no file name)") + ": the file cannot be read";
+        json->error = json->errorText.c_str();
         json->warning = nullptr;
-        json->atlas = atlas;
-        return json;
+        return nullptr;
     }
-
-    void spSkeletonJson_dispose(spSkeletonJson* self)
-    {
-        delete static_cast<JsonImpl*>(self);
-    }
-
-    spSkeletonData* spSkeletonJson_readSkeletonData(spSkeletonJson* self, const char* json)
-    {
-        if (!self)
-            return nullptr;
-        return Read(self, json ? std::string_view(json) : std::string_view(), "skeleton JSON");
-    }
-
-    spSkeletonData* spSkeletonJson_readSkeletonDataFile(spSkeletonJson* self, const char* path)
-    {
-        if (!self)
-            return nullptr;
-        auto* json = static_cast<JsonImpl*>(self);
-        int length = 0;
-        std::unique_ptr<char, void (*)(void*)> text(path ? _spUtil_readFile(path, &length) : nullptr, spUtil_free);
-        if (!text || length < 0)
-        {
-            json->errorText = std::string(path ? path : "(no file name)") + ": the file cannot be read";
-            json->error = json->errorText.c_str();
-            json->warning = nullptr;
-            return nullptr;
-        }
-        return Read(self, std::string_view(text.get(), static_cast<std::size_t>(length)), path);
-    }
+    return Read(self, std::string_view(text.get(), static_cast<std::size_t>(length)), path);
+}
 }
