@@ -68,10 +68,13 @@ TEST_F(ParticleTest, EmitStartsTheParticleAtAgeZeroAndAtItsStartSize)
 }
 
 // Particles of every second, third or last slot die; the survivors stay once
-// each and no dead one is left below the live count.
+// each and no dead one is left below the live count. Two patterns take turns in
+// uneven runs, and the pool holds more than one run's worth of either.
 TEST_F(ParticleTest, TheUpdateRemovesTheDeadAndKeepsEveryLiveParticleOnce)
 {
-    ParticlePattern* pattern = MakePattern("Plain", [](P& p) { p.movement = P::PositionUpdate::ConstantSpeed; });
+    ParticlePattern* moving = MakePattern("Moving", [](P& p) { p.movement = P::PositionUpdate::ConstantSpeed; });
+    ParticlePattern* turning =
+        MakePattern("Turning", [](P& p) { p.rotationOverTime = P::RotationUpdate::ConstantRotation; });
     const struct
     {
         const char* name;
@@ -79,10 +82,10 @@ TEST_F(ParticleTest, TheUpdateRemovesTheDeadAndKeepsEveryLiveParticleOnce)
     } cases[] = {
         {"none", [](int) { return false; }},
         {"all", [](int) { return true; }},
-        {"the last", [](int i) { return i == 99; }},
-        {"the last ten", [](int i) { return i >= 90; }},
+        {"the last", [](int i) { return i == 299; }},
+        {"the last ninety", [](int i) { return i >= 210; }},
         {"every second", [](int i) { return i % 2 == 0; }},
-        {"every third and the last", [](int i) { return i % 3 == 1 || i == 99; }},
+        {"every third and the last", [](int i) { return i % 3 == 1 || i == 299; }},
         {"the first", [](int i) { return i == 0; }},
     };
     for (const auto& c : cases)
@@ -90,9 +93,11 @@ TEST_F(ParticleTest, TheUpdateRemovesTheDeadAndKeepsEveryLiveParticleOnce)
         SCOPED_TRACE(c.name);
         manager.Clear();
         std::multiset<float> survivors;
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 300; ++i)
         {
-            manager.Emit(Numbered(pattern, i, c.dies(i) ? 0.05f : 10.0f));
+            Particle p = Numbered(i % 170 < 150 ? moving : turning, i, c.dies(i) ? 0.05f : 10.0f);
+            p.velocity = glm::vec2(1.0f / 6.0f, 0.0f);
+            manager.Emit(p);
             if (!c.dies(i))
                 survivors.insert(static_cast<float>(i));
         }
@@ -101,9 +106,14 @@ TEST_F(ParticleTest, TheUpdateRemovesTheDeadAndKeepsEveryLiveParticleOnce)
         std::multiset<float> kept;
         for (std::uint32_t i = 0; i < manager.liveCount; ++i)
         {
-            EXPECT_FALSE(manager.pool[i].dead) << "slot " << i;
-            EXPECT_FLOAT_EQ(manager.pool[i].age, 0.1f);
-            kept.insert(manager.pool[i].rotationSpeed);
+            const Particle& p = manager.pool[i];
+            EXPECT_FALSE(p.dead) << "slot " << i;
+            EXPECT_FLOAT_EQ(p.age, 0.1f);
+            kept.insert(p.rotationSpeed);
+            // Each ran its own pattern's behaviours, once.
+            const bool moves = p.pattern == moving;
+            EXPECT_FLOAT_EQ(p.position.x, moves ? 1.0f : 0.0f) << "slot " << i;
+            EXPECT_FLOAT_EQ(p.rotation, moves ? 0.0f : p.rotationSpeed * 6.0f) << "slot " << i;
         }
         EXPECT_EQ(kept, survivors);
     }

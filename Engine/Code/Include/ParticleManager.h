@@ -23,6 +23,8 @@ class ParticleManager : public HalvernObject
 {
 public:
     static constexpr std::uint32_t kPoolSize = 10000;
+    // The most records the update runs each behaviour over at once.
+    static constexpr std::uint32_t kRunLength = 64;
     static constexpr const char* kShaderPath = "Assets/Shaders/Particle.hvs";
     static constexpr const char* kPatternFolder = "Assets/ParticlePatterns/";
 
@@ -62,7 +64,8 @@ public:
     ShaderSource* shader = nullptr;
 
 private:
-    void RemoveDead();
+    // Compaction from the first dead record on.
+    void RemoveDead(std::uint32_t from);
 };
 
 } // namespace Halvern

@@ -19,6 +19,10 @@ struct Particle;
 // One behaviour of a pattern on one particle. The six spawn behaviours are
 // given the emitter's pattern instance; the update behaviours get null.
 using ParticleBehavior = void (*)(Particle& particle, const ParticleEmitter::PatternInstance* instance);
+// An update behaviour over consecutive records of one pattern, `first` up to
+// `last` (not included): the same function on each in turn, without a call per
+// record.
+using ParticleRunBehavior = void (*)(Particle* first, Particle* last);
 
 // One kind of particle effect, read from a ".ptn" file: how many particles are
 // spawned and how often, where they start, how they look and how they move,
@@ -138,6 +142,18 @@ public:
         ParticleBehavior specialUpdate = nullptr;
     };
 
+    // The seven update behaviours over runs of records, chosen with the others.
+    struct RunBehaviors
+    {
+        ParticleRunBehavior transparency = nullptr;
+        ParticleRunBehavior colorOverTime = nullptr;
+        ParticleRunBehavior existence = nullptr;
+        ParticleRunBehavior movement = nullptr;
+        ParticleRunBehavior rotationOverTime = nullptr;
+        ParticleRunBehavior sizeOverTime = nullptr;
+        ParticleRunBehavior specialUpdate = nullptr;
+    };
+
     // The defaults of a pattern file that names nothing; no behaviours chosen yet.
     ParticlePattern();
     ~ParticlePattern() override;
@@ -146,7 +162,7 @@ public:
     void DrawEditor() override;
     void OnFieldChanged(SerializeField* field) override;
 
-    // Fills the behaviour slots from the enumeration fields.
+    // Fills the behaviour slots (and their run forms) from the enumeration fields.
     void ChooseBehaviors();
 
     // The name of the pattern that Trail particles leave behind.
@@ -192,6 +208,7 @@ public:
     std::string shaderPath;
 
     Behaviors behaviors;
+    RunBehaviors runs;
     // The ResourceManager's; null draws the defaults.
     TextureSource* texture = nullptr;
     ShaderSource* shader = nullptr;

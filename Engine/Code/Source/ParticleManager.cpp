@@ -90,46 +90,73 @@ void ParticleManager::Emit(const Particle& particle)
 
 void ParticleManager::Update(float dt)
 {
-    // liveCount is read again each time round: what the behaviours emit is
-    // updated in this same pass. The pool never moves, so `p` stays valid.
-    for (std::uint32_t i = 0; i < liveCount; ++i)
+    // Consecutive records of one pattern go through each behaviour together,
+    // in the behaviours' order: a record only ever reads itself, so this is the
+    // same as one record after another. liveCount is read again for every run:
+    // what Trail emits lands past the run and is updated in this same pass. The
+    // pool never moves while it grows.
+    Particle* records = pool.data();
+    std::uint32_t firstDead = kPoolSize;
+    for (std::uint32_t begin = 0; begin < liveCount;)
     {
-        Particle& p = pool[i];
-        p.age += dt;
-        p.frameTime = dt;
-        if (p.pattern == nullptr)
+        ParticlePattern* pattern = records[begin].pattern;
+        // Short enough to stay in the first-level cache through all seven.
+        const std::uint32_t limit = std::min(liveCount, begin + kRunLength);
+        std::uint32_t end = begin;
+        do
+        {
+            records[end].age += dt;
+            records[end].frameTime = dt;
+            ++end;
+        } while (end < limit && records[end].pattern == pattern);
+        Particle* first = records + begin;
+        Particle* last = records + end;
+        if (pattern == nullptr)
         {
             // Only a record written by hand has none; it has nothing to run.
-            p.dead = true;
-            continue;
+            for (Particle* p = first; p != last; ++p)
+                p->dead = true;
         }
-        const ParticlePattern::Behaviors& behaviors = p.pattern->behaviors;
-        behaviors.transparency(p, nullptr);
-        behaviors.colorOverTime(p, nullptr);
-        behaviors.existence(p, nullptr);
-        behaviors.movement(p, nullptr);
-        behaviors.rotationOverTime(p, nullptr);
-        behaviors.sizeOverTime(p, nullptr);
-        behaviors.specialUpdate(p, nullptr);
+        else
+        {
+            const ParticlePattern::RunBehaviors& runs = pattern->runs;
+            runs.transparency(first, last);
+            runs.colorOverTime(first, last);
+            runs.existence(first, last);
+            runs.movement(first, last);
+            runs.rotationOverTime(first, last);
+            runs.sizeOverTime(first, last);
+            runs.specialUpdate(first, last);
+        }
+        if (firstDead == kPoolSize)
+            for (Particle* p = first; p != last; ++p)
+                if (p->dead)
+                {
+                    firstDead = static_cast<std::uint32_t>(p - records);
+                    break;
+                }
+        begin = end;
     }
-    RemoveDead();
+    if (firstDead < liveCount)
+        RemoveDead(firstDead);
 }
 
-void ParticleManager::RemoveDead()
+void ParticleManager::RemoveDead(std::uint32_t from)
 {
-    // The last live record fills each hole, so nothing else moves.
-    for (std::uint32_t i = 0;; ++i)
+    // The last live record fills each hole, so nothing else moves. The records
+    // before the first dead one are live and would only be stepped over.
+    Particle* records = pool.data();
+    std::uint32_t count = liveCount;
+    for (std::uint32_t i = from;; ++i)
     {
-        while (liveCount > 0 && pool[liveCount - 1].dead)
-            --liveCount;
-        if (i >= liveCount)
+        while (count > 0 && records[count - 1].dead)
+            --count;
+        if (i >= count)
             break;
-        if (pool[i].dead)
-        {
-            pool[i] = pool[liveCount - 1];
-            --liveCount;
-        }
+        if (records[i].dead)
+            records[i] = records[--count];
     }
+    liveCount = count;
 }
 
 void ParticleManager::Draw()

@@ -44,12 +44,12 @@ glm::vec2 Direction(float theta)
 
 // How far through its life the particle is. A record without a lifetime
 // (emitted by hand) counts as at its end rather than dividing by zero.
-float LifeFraction(const Particle& p)
+[[gnu::always_inline]] inline float LifeFraction(const Particle& p)
 {
     return p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
 }
 
-float Clamp01(float t)
+[[gnu::always_inline]] inline float Clamp01(float t)
 {
     return std::clamp(t, 0.0f, 1.0f);
 }
@@ -220,7 +220,7 @@ void AlphaFade1To2(Particle& p, const Instance*)
 
 // Up over the first `in` of the life, down over the `fall` from `out`; between
 // the two the alpha keeps what the last update before set.
-void FadeUpAndDown(Particle& p, float in, float out, float fall)
+[[gnu::always_inline]] inline void FadeUpAndDown(Particle& p, float in, float out, float fall)
 {
     const float t = LifeFraction(p);
     if (t <= in)
@@ -252,7 +252,7 @@ void AlphaPulsing(Particle& p, const Instance*)
 
 // --- Colour. ---
 
-void SetRgb(Particle& p, float f)
+[[gnu::always_inline]] inline void SetRgb(Particle& p, float f)
 {
     const glm::vec4 mixed = p.color1 + (p.color2 - p.color1) * f;
     p.color = glm::vec4(mixed.r, mixed.g, mixed.b, p.color.a);
@@ -277,7 +277,7 @@ void ExistenceDefault(Particle& p, const Instance*)
 
 // --- Movement. ---
 
-void MoveConstantSpeed(Particle& p, const Instance*)
+[[gnu::always_inline]] inline void MoveConstantSpeed(Particle& p, const Instance*)
 {
     p.position += p.velocity * p.frameTime * 60.0f;
 }
@@ -384,6 +384,36 @@ ParticleBehavior Pick(E value, const ParticleBehavior (&table)[N])
     const auto index = static_cast<std::size_t>(value);
     return index < N ? table[index] : &Nothing;
 }
+
+// An update behaviour on each record of a run, inlined into one loop.
+template <ParticleBehavior Behavior>
+void OverRun(Particle* first, Particle* last)
+{
+    for (; first != last; ++first)
+        Behavior(*first, nullptr);
+}
+
+// An update behaviour in both forms.
+struct UpdateEntry
+{
+    ParticleBehavior one;
+    ParticleRunBehavior run;
+};
+
+template <ParticleBehavior Behavior>
+constexpr UpdateEntry Both()
+{
+    return UpdateEntry{Behavior, &OverRun<Behavior>};
+}
+
+template <typename E, std::size_t N>
+void Pick(E value, const UpdateEntry (&table)[N], ParticleBehavior& one, ParticleRunBehavior& run)
+{
+    const auto index = static_cast<std::size_t>(value);
+    const UpdateEntry entry = index < N ? table[index] : Both<&Nothing>();
+    one = entry.one;
+    run = entry.run;
+}
 } // namespace
 
 ParticlePattern::ParticlePattern() : SerializableObject("ParticlePattern")
@@ -444,15 +474,18 @@ void ParticlePattern::ChooseBehaviors()
     static constexpr ParticleBehavior kRotationStart[] = {&Nothing, &RotationRandom};
     static constexpr ParticleBehavior kScaleStart[] = {&Nothing, &ScaleSquare, &ScaleRandom};
     static constexpr ParticleBehavior kSpecialStart[] = {&Nothing, &Multispawn};
-    static constexpr ParticleBehavior kAlpha[] = {&Nothing,         &AlphaFade1To2,    &AlphaFadeInOut,
-                                                  &AlphaSlowFadeIn, &AlphaSlowFadeOut, &AlphaPulsing};
-    static constexpr ParticleBehavior kColor[] = {&Nothing, &ColorColor1To2, &ColorPulsing};
-    static constexpr ParticleBehavior kExistence[] = {&ExistenceDefault};
-    static constexpr ParticleBehavior kMovement[] = {&Nothing,   &MoveConstantSpeed, &MoveGravity, &MoveAntiGravity,
-                                                     &MoveWaves, &MoveOrbits,        &MoveSpirals};
-    static constexpr ParticleBehavior kRotation[] = {&Nothing, &RotateConstant, &RotateMovementDirection};
-    static constexpr ParticleBehavior kSize[] = {&Nothing, &SizeSize1ToSize2, &SizePulsing};
-    static constexpr ParticleBehavior kSpecialUpdate[] = {&Nothing, &Trail};
+    static constexpr UpdateEntry kAlpha[] = {Both<&Nothing>(),          Both<&AlphaFade1To2>(),
+                                             Both<&AlphaFadeInOut>(),   Both<&AlphaSlowFadeIn>(),
+                                             Both<&AlphaSlowFadeOut>(), Both<&AlphaPulsing>()};
+    static constexpr UpdateEntry kColor[] = {Both<&Nothing>(), Both<&ColorColor1To2>(), Both<&ColorPulsing>()};
+    static constexpr UpdateEntry kExistence[] = {Both<&ExistenceDefault>()};
+    static constexpr UpdateEntry kMovement[] = {
+        Both<&Nothing>(),   Both<&MoveConstantSpeed>(), Both<&MoveGravity>(), Both<&MoveAntiGravity>(),
+        Both<&MoveWaves>(), Both<&MoveOrbits>(),        Both<&MoveSpirals>()};
+    static constexpr UpdateEntry kRotation[] = {Both<&Nothing>(), Both<&RotateConstant>(),
+                                                Both<&RotateMovementDirection>()};
+    static constexpr UpdateEntry kSize[] = {Both<&Nothing>(), Both<&SizeSize1ToSize2>(), Both<&SizePulsing>()};
+    static constexpr UpdateEntry kSpecialUpdate[] = {Both<&Nothing>(), Both<&Trail>()};
 
     const bool fill = shapeType == ShapeType::Fill;
     const ParticleBehavior shapes[] = {&ShapePoint, &ShapeLine, fill ? &ShapeEllipseFill : &ShapeEllipseBorder,
@@ -464,13 +497,13 @@ void ParticlePattern::ChooseBehaviors()
     behaviors.startScale = Pick(scaleStart, kScaleStart);
     behaviors.spawnRotation = Pick(spawnRotation, kRotationStart);
     behaviors.specialStart = Pick(specialStart, kSpecialStart);
-    behaviors.transparency = Pick(transparency, kAlpha);
-    behaviors.colorOverTime = Pick(colorOverTime, kColor);
-    behaviors.existence = Pick(existenceUpdate, kExistence);
-    behaviors.movement = Pick(movement, kMovement);
-    behaviors.rotationOverTime = Pick(rotationOverTime, kRotation);
-    behaviors.sizeOverTime = Pick(sizeOverTime, kSize);
-    behaviors.specialUpdate = Pick(specialUpdate, kSpecialUpdate);
+    Pick(transparency, kAlpha, behaviors.transparency, runs.transparency);
+    Pick(colorOverTime, kColor, behaviors.colorOverTime, runs.colorOverTime);
+    Pick(existenceUpdate, kExistence, behaviors.existence, runs.existence);
+    Pick(movement, kMovement, behaviors.movement, runs.movement);
+    Pick(rotationOverTime, kRotation, behaviors.rotationOverTime, runs.rotationOverTime);
+    Pick(sizeOverTime, kSize, behaviors.sizeOverTime, runs.sizeOverTime);
+    Pick(specialUpdate, kSpecialUpdate, behaviors.specialUpdate, runs.specialUpdate);
 }
 
 } // namespace Halvern
