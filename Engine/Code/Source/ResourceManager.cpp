@@ -39,6 +39,8 @@ void ResourceManager::Shutdown()
     std::unordered_map<std::string, Resource*> cached;
     cached.swap(resourcesByPath);
     resourcesByType.clear();
+    std::vector<std::unique_ptr<Resource>> failedOnes;
+    failedOnes.swap(failed);
     for (auto& [path, resource] : cached)
     {
         delete resource;
@@ -146,7 +148,8 @@ void ResourceManager::Insert(const std::string& path, Resource* resource, const 
             resourcesByPath.erase(cached);
         std::vector<Resource*>& list = resourcesByType[typeName];
         list.erase(std::remove(list.begin(), list.end(), resource), list.end());
-        delete resource;
+        // A resource fetched during Load may hold it: kept, never handed out, until shutdown.
+        failed.emplace_back(resource);
         throw;
     }
 }
