@@ -5,6 +5,7 @@
 #include "ComponentFactory.h"
 #include "DataFiles.h"
 #include "ImGuiFrames.h"
+#include "Logger.h"
 #include "ObjectSpace.h"
 #include "RectCollider.h"
 #include "TestComponents.h"
@@ -135,6 +136,71 @@ TEST(GameObjectReading, FailuresThrowAndLeakNothing)
         GameObject::DeleteTree(object);
     }
     EXPECT_TRUE(Calls().empty());
+}
+
+namespace
+{
+// A root whose "Children" nest `levels` objects deep, named L1, L2, ... downwards.
+std::string NestedChildren(int levels)
+{
+    std::string text = "{";
+    for (int level = 1; level <= levels; ++level)
+        text += "\"Children\": {\"L" + std::to_string(level) + "\": {";
+    text += "\"Components\": {\"Probe\": {}}";
+    for (int level = 1; level <= levels; ++level)
+        text += "}}";
+    return text + "}";
+}
+
+JsonDocument ParseDeep(const std::string& text)
+{
+    JsonDocument document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    EXPECT_FALSE(document.HasParseError());
+    return document;
+}
+} // namespace
+
+// Every walk over a tree recurses per level, so the reader refuses what would take them
+// off the end of the stack; a tree at the limit reads, copies, writes, looks up and deletes.
+TEST(GameObjectReading, ChildrenNestedBeyondTheLimitAreRefusedNamingTheObject)
+{
+    RegisterTestComponents();
+    const int limit = GameObject::MaxReadDepth;
+    const std::string refused = "The children of \"L" + std::to_string(limit) + "\" are nested more than " +
+                                std::to_string(limit) + " levels deep.";
+    for (const int levels : {limit + 1, 50000})
+    {
+        SCOPED_TRACE(levels);
+        LogCapture capture(Logger::ERROR);
+        GameObject* object = new GameObject("Root");
+        EXPECT_EQ(ThrownText([&] { object->Deserialize(ParseDeep(NestedChildren(levels))); }), refused);
+        EXPECT_NE(capture.Text().find(refused), std::string::npos);
+        GameObject::DeleteTree(object);
+    }
+
+    LogCapture quiet(Logger::ERROR);
+    GameObject* object = new GameObject("Root");
+    object->Deserialize(ParseDeep(NestedChildren(limit)));
+    EXPECT_NE(object->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(object->GetComponentsInChildren<Probe>(true).size(), 1u);
+    GameObject* copy = new GameObject(*object);
+    JsonDocument written;
+    written.SetObject();
+    copy->Serialize(written, written.GetAllocator());
+    GameObject* again = new GameObject("Root");
+    again->Deserialize(written);
+    copy->Destroy();
+    const GameObject* deepest = again;
+    int levels = 0;
+    for (; !deepest->GetChildren().empty(); ++levels)
+        deepest = deepest->GetChildren().front();
+    EXPECT_EQ(levels, limit);
+    EXPECT_EQ(deepest->GetName(), "L" + std::to_string(limit));
+    GameObject::DeleteTree(object);
+    GameObject::DeleteTree(copy);
+    GameObject::DeleteTree(again);
+    EXPECT_EQ(quiet.Text(), "");
 }
 
 TEST(GameObjectReading, WritesWhatItReads)
@@ -432,6 +498,112 @@ TEST(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
     EXPECT_EQ(Calls(), (Strings{"A Shutdown", "A Unload"}));
     EXPECT_EQ(object.GetComponentList(), (std::vector<Component*>{b}));
     EXPECT_EQ(HalvernObject::FindById(id), nullptr);
+}
+
+namespace
+{
+// Removes a component of its object when the object gets "Drop".
+struct Dropper : HalvernObject
+{
+    Dropper(GameObject& object, Component*& victim) : HalvernObject("Dropper"), object(object), victim(victim)
+    {
+        EventSystem::Connect(&object, this, "Drop", &Dropper::OnDrop);
+    }
+    void OnDrop(const NamedEvent*) { object.RemoveComponent(victim); }
+    GameObject& object;
+    Component*& victim;
+};
+} // namespace
+
+// A removal during a pass (from the component's own call, another's, or an event handler
+// reached from one) stops its calls at once and finishes once the pass is over; every
+// other component is visited exactly once.
+TEST(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheOthersOneEach)
+{
+    struct Case
+    {
+        const char* what;
+        std::string stage;
+        int remover;
+        int victim;
+        bool byEvent;
+        Strings calls;
+    };
+    const Case cases[] = {
+        {"itself in Update",
+         "Update",
+         1,
+         1,
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "C Update 1.000000",
+          "C PostUpdate 1.000000", "B Shutdown", "B Unload"}},
+        {"an earlier one",
+         "Update",
+         1,
+         0,
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
+          "C Update 1.000000", "C PostUpdate 1.000000", "A Shutdown", "A Unload"}},
+        {"a later one",
+         "Update",
+         0,
+         2,
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000", "C Shutdown",
+          "C Unload"}},
+        {"itself through an event handler",
+         "Update",
+         1,
+         1,
+         true,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "C Update 1.000000",
+          "C PostUpdate 1.000000", "B Shutdown", "B Unload"}},
+        {"an earlier one through an event handler",
+         "Update",
+         2,
+         0,
+         true,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
+          "C Update 1.000000", "C PostUpdate 1.000000", "A Shutdown", "A Unload"}},
+        {"itself in Load",
+         "Load",
+         0,
+         0,
+         false,
+         {"A Load", "B Load", "B PostLoad", "C Load", "C PostLoad", "A Shutdown", "A Unload"}},
+        {"itself in Draw", "Draw", 0, 0, false, {"A Draw", "B Draw", "C Draw", "A Shutdown", "A Unload"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Calls().clear();
+        GameObject object("Object");
+        Recorder* recorders[] = {new Recorder("A"), new Recorder("B"), new Recorder("C")};
+        for (Recorder* recorder : recorders)
+            object.AddComponent(recorder);
+        Component* victim = recorders[test.victim];
+        const std::string victimId = victim->GetId();
+        Dropper dropper(object, victim);
+        recorders[test.remover]->hook = [&](Recorder&, const std::string& stage) {
+            if (stage != test.stage)
+                return;
+            if (test.byEvent)
+                EventSystem::Send(&object, new NamedEvent("Drop"));
+            else
+                object.RemoveComponent(victim);
+        };
+        if (test.stage == "Load")
+            object.Load();
+        else if (test.stage == "Draw")
+            object.Draw();
+        else
+            object.Update(1.0f);
+        EXPECT_EQ(Calls(), test.calls);
+        EXPECT_EQ(object.GetComponentList().size(), 2u);
+        EXPECT_EQ(HalvernObject::FindById(victimId), nullptr) << "deleted once the pass is over";
+        for (Component* left : object.GetComponentList())
+            static_cast<Recorder*>(left)->hook = nullptr;
+    }
 }
 
 TEST(GameObjectCopy, DeepCopiesWithNewIdentifiers)
