@@ -285,6 +285,29 @@ void Engine::DetachSource(ChannelImpl* channel)
     channel->source = 0;
 }
 
+ChannelImpl* Engine::VoiceToTake() const
+{
+    // A looping Studio instance taken here would read stopped for good; a one-shot would end soon anyway.
+    ChannelImpl* paused = nullptr;
+    ChannelImpl* oneShot = nullptr;
+    ChannelImpl* looping = nullptr;
+    for (const auto& channel : channels) // in play order: the first found is the oldest
+    {
+        if (channel->loop && channel->sound->handle == 0)
+            continue;
+        if (channel->paused)
+        {
+            if (!paused || channel->pausedSince < paused->pausedSince)
+                paused = channel.get();
+        }
+        else if (!channel->loop)
+            oneShot = oneShot ? oneShot : channel.get();
+        else
+            looping = looping ? looping : channel.get();
+    }
+    return paused ? paused : oneShot ? oneShot : looping;
+}
+
 ChannelImpl* Engine::Play(SoundImpl* sound, GroupImpl* group, bool paused)
 {
     if (static_cast<int>(channels.size()) >= maxChannels)
@@ -295,13 +318,13 @@ ChannelImpl* Engine::Play(SoundImpl* sound, GroupImpl* group, bool paused)
     }
     if (static_cast<int>(channels.size()) >= maxChannels)
     {
-        // The oldest paused channel makes room first, else the oldest playing one.
-        ChannelImpl* victim = nullptr;
-        for (auto& channel : channels)
-            if (channel->paused && (!victim || channel->pausedSince < victim->pausedSince))
-                victim = channel.get();
+        ChannelImpl* victim = VoiceToTake();
         if (!victim)
-            victim = channels.front().get();
+        {
+            Report(FMOD_DEBUG_LEVEL_WARNING, "System::playSound",
+                   "every voice holds a looping event: '" + sound->path + "' is not played");
+            return nullptr;
+        }
         Finish(victim);
     }
     auto channel = std::make_unique<ChannelImpl>();
@@ -612,6 +635,8 @@ FMOD_RESULT FMOD::System::playSound(Sound* sound, ChannelGroup* channelgroup, bo
         group = control.group;
     }
     ChannelImpl* made = engine->Play(played, group, paused);
+    if (!made)
+        return FMOD_ERR_CHANNEL_ALLOC;
     Clear<Channel*>(channel, AsPublic<Channel>(made->handle));
     return FMOD_OK;
 }
@@ -646,8 +671,10 @@ FMOD_RESULT FMOD::System::release()
     Engine* engine = tables().cores.Find(this);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
-    DestroyEngine(engine);
-    return FMOD_OK;
+    // Every core system here belongs to a Studio system, which alone may end it.
+    Report(FMOD_DEBUG_LEVEL_ERROR, "System::release",
+           "the core system belongs to a Studio system: release the Studio system instead");
+    return FMOD_ERR_INVALID_PARAM;
 }
 
 FMOD_RESULT FMOD::Sound::release()

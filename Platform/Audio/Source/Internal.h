@@ -27,7 +27,8 @@ using Handle = std::uintptr_t;
 
 Handle NextHandle();
 
-template <class T> class HandleTable
+template <class T>
+class HandleTable
 {
 public:
     Handle Add(T* item)
@@ -48,7 +49,8 @@ private:
     std::unordered_map<Handle, T*> items;
 };
 
-template <class Public> Public* AsPublic(Handle handle)
+template <class Public>
+Public* AsPublic(Handle handle)
 {
     return reinterpret_cast<Public*>(handle);
 }
@@ -237,7 +239,11 @@ struct Engine
 
     FMOD_RESULT CreateSound(const std::string& path, FMOD_MODE mode, std::unique_ptr<SoundImpl>& sound);
     void ReleaseSound(SoundImpl* sound);
+    // Null when every voice is busy and none may be taken.
     ChannelImpl* Play(SoundImpl* sound, GroupImpl* group, bool paused);
+    // With every voice busy: the oldest paused one, else the oldest one-shot, else the oldest looping
+    // sound of the core system; never a looping Studio instance. Null when there is none.
+    ChannelImpl* VoiceToTake() const;
     std::vector<Handle> ChannelHandles() const;
     ALuint AcquireSource();
     bool AttachSound(ChannelImpl* channel);

@@ -236,6 +236,11 @@ FMOD_RESULT Engine::StartInstance(InstanceImpl* instance)
         Finish(playing);
     DescriptionImpl* description = instance->description;
     ChannelImpl* channel = Play(description->sound.get(), description->bus->group, true);
+    if (!channel)
+    {
+        instance->channel = 0;
+        return FMOD_ERR_CHANNEL_ALLOC;
+    }
     instance->channel = channel->handle;
     instance->stopping = false;
     instance->fade = 1.0f;
@@ -306,7 +311,8 @@ FMOD_RESULT StudioEngine(const void* handle, Engine*& engine)
     return engine->initialized ? FMOD_OK : FMOD_ERR_STUDIO_UNINITIALIZED;
 }
 
-template <class T> void Clear(T* out, T value)
+template <class T>
+void Clear(T* out, T value)
 {
     if (out)
         *out = value;
