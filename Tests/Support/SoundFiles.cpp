@@ -1,9 +1,12 @@
 #include "SoundFiles.h"
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -108,8 +111,47 @@ std::string MakeTempFolder()
     return made ? std::string(made) : std::string();
 }
 
-void RenderAudioTo(const std::string& wavePath, int rate)
+namespace
 {
+// Runs the current case alone in a fresh process of this test program and reports its verdict.
+void RunCaseAlone()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' '--gtest_filter=" + name + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (std::FILE* child = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+            output.append(buffer, n);
+        status = pclose(child);
+    }
+    if (status == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
+        GTEST_SKIP() << "needs an audio output this process cannot switch to; passed alone in a fresh process";
+    // Fatal, so a fixture's SetUp keeps the body from running.
+    FAIL() << "needs an audio output this process cannot switch to; alone in a fresh process it failed:\n" << output;
+}
+
+// Whether this process may use the output: the first one asked for is the one it keeps.
+bool Choose(const std::string& output)
+{
+    static std::string chosen;
+    if (chosen.empty())
+        chosen = output;
+    if (chosen == output)
+        return true;
+    RunCaseAlone();
+    return false;
+}
+} // namespace
+
+bool RenderAudioTo(const std::string& wavePath, int rate)
+{
+    if (!Choose("wave " + wavePath + " " + std::to_string(rate)))
+        return false;
     std::string config = wavePath + ".alsoft.conf";
     std::ofstream out(config);
     out << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=" << rate
@@ -117,17 +159,26 @@ void RenderAudioTo(const std::string& wavePath, int rate)
     out.close();
     setenv("ALSOFT_CONF", config.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
+    return true;
 }
 
-void UseNullAudioDevice()
+bool UseNullAudioDevice()
 {
+    if (!Choose("null"))
+        return false;
+    unsetenv("ALSOFT_CONF");
     setenv("ALSOFT_DRIVERS", "null", 1);
+    return true;
 }
 
-void UseNoAudioDevice()
+bool UseNoAudioDevice()
 {
+    if (!Choose("none"))
+        return false;
+    unsetenv("ALSOFT_CONF");
     // No backend of that name: the device cannot open.
     setenv("ALSOFT_DRIVERS", "none-here", 1);
+    return true;
 }
 
 } // namespace Halvern::Testing
