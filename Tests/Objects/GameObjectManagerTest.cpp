@@ -253,6 +253,23 @@ TEST(GameObjectManager, PicksThroughCollidersOrTheStrictRectangle)
     EXPECT_TRUE(manager.GetObjectsAtPoint({3.5f, 0.0f}).empty());
 }
 
+// Picking runs every frame the cursor hovers: over an object without a collider it makes
+// and destroys no object (no identifier, no component), which would also defeat the
+// liveness shortcut of every event send.
+TEST(GameObjectManager, PickingWithoutAColliderMakesNoObject)
+{
+    ObjectSpace space("Space");
+    space.AddObject(MakeObject("Plain", 0.0f, {0.0f, 0.0f}, {2.0f, 2.0f}));
+    space.objectManager.FlushPending();
+    const std::uint64_t destroyed = HalvernObject::DestroyedCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(space.objectManager.GetObjectsAtPoint({0.5f, 0.5f}).size(), 1u);
+        EXPECT_TRUE(space.objectManager.GetObjectsAtPoint({1.5f, 0.5f}).empty());
+    }
+    EXPECT_EQ(HalvernObject::DestroyedCount(), destroyed);
+}
+
 TEST(GameObjectManager, ObjectsWithoutTransformSortAsDepthZero)
 {
     ObjectSpace space("Space");
