@@ -39,9 +39,22 @@ std::vector<std::string> Names(const std::vector<GameObject*>& objects)
 }
 
 using Strings = std::vector<std::string>;
+
+class GameObjectReading : public ObjectsTest
+{};
+class GameObjectLifecycle : public ObjectsTest
+{};
+class GameObjectHierarchy : public ObjectsTest
+{};
+class GameObjectCopy : public ObjectsTest
+{};
+class ComponentLookup : public ObjectsTest
+{};
+class GameObjectEditor : public ObjectsTest
+{};
 } // namespace
 
-TEST(GameObjectReading, ComponentsInFileOrderAndChildrenLinked)
+TEST_F(GameObjectReading, ComponentsInFileOrderAndChildrenLinked)
 {
     RegisterTestComponents();
     LogCapture capture(1);
@@ -87,7 +100,7 @@ TEST(GameObjectReading, ComponentsInFileOrderAndChildrenLinked)
     GameObject::DeleteTree(object.GetChildren()[0]);
 }
 
-TEST(GameObjectReading, ValuesWithoutSectionsGiveEmptyObjects)
+TEST_F(GameObjectReading, ValuesWithoutSectionsGiveEmptyObjects)
 {
     for (const char* json : {"{}", R"({"Components": {}, "Children": {}})", "null", "[1]"})
     {
@@ -102,7 +115,7 @@ TEST(GameObjectReading, ValuesWithoutSectionsGiveEmptyObjects)
 
 // Each failure leaves the reader with the error of its cause; the caller drops the
 // partly built tree and the sanitizer finds nothing left behind.
-TEST(GameObjectReading, FailuresThrowAndLeakNothing)
+TEST_F(GameObjectReading, FailuresThrowAndLeakNothing)
 {
     RegisterTestComponents();
     struct Case
@@ -163,7 +176,7 @@ JsonDocument ParseDeep(const std::string& text)
 
 // Every walk over a tree recurses per level, so the reader refuses what would take them
 // off the end of the stack; a tree at the limit reads, copies, writes, looks up and deletes.
-TEST(GameObjectReading, ChildrenNestedBeyondTheLimitAreRefusedNamingTheObject)
+TEST_F(GameObjectReading, ChildrenNestedBeyondTheLimitAreRefusedNamingTheObject)
 {
     RegisterTestComponents();
     const int limit = GameObject::MaxReadDepth;
@@ -203,7 +216,7 @@ TEST(GameObjectReading, ChildrenNestedBeyondTheLimitAreRefusedNamingTheObject)
     EXPECT_EQ(quiet.Text(), "");
 }
 
-TEST(GameObjectReading, WritesWhatItReads)
+TEST_F(GameObjectReading, WritesWhatItReads)
 {
     RegisterTestComponents();
     LogCapture capture(3);
@@ -228,7 +241,7 @@ TEST(GameObjectReading, WritesWhatItReads)
     GameObject::DeleteTree(again);
 }
 
-TEST(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
+TEST_F(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
 {
     GameObject object("Object");
     object.AddComponent(new Recorder("A"));
@@ -271,7 +284,7 @@ TEST(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
                                 "B Unload"}));
 }
 
-TEST(GameObjectLifecycle, SuspendedObjectsSkipLoadInitAndUpdate)
+TEST_F(GameObjectLifecycle, SuspendedObjectsSkipLoadInitAndUpdate)
 {
     GameObject object("Object");
     object.suspended = true;
@@ -289,7 +302,7 @@ TEST(GameObjectLifecycle, SuspendedObjectsSkipLoadInitAndUpdate)
     EXPECT_TRUE(object.IsStarted());
 }
 
-TEST(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
+TEST_F(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
 {
     ObjectSpace space("Space");
     GameObject* object = new GameObject("Object");
@@ -320,7 +333,7 @@ TEST(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
     first->hook = nullptr;
 }
 
-TEST(GameObjectLifecycle, AddComponentBringsUpAtOnceOnlyOnStartedObjectsInASpace)
+TEST_F(GameObjectLifecycle, AddComponentBringsUpAtOnceOnlyOnStartedObjectsInASpace)
 {
     // Not in a space, even when started: the calls wait for the object's own passes.
     GameObject loose("Loose");
@@ -346,7 +359,7 @@ TEST(GameObjectLifecycle, AddComponentBringsUpAtOnceOnlyOnStartedObjectsInASpace
                                 "sleeping Start"}));
 }
 
-TEST(GameObjectLifecycle, DestroyGameObjectEventFlagsTheSubtreeAfterInit)
+TEST_F(GameObjectLifecycle, DestroyGameObjectEventFlagsTheSubtreeAfterInit)
 {
     GameObject parent("Parent");
     GameObject child("Child");
@@ -365,7 +378,7 @@ TEST(GameObjectLifecycle, DestroyGameObjectEventFlagsTheSubtreeAfterInit)
     EXPECT_TRUE(sibling.IsDestroyed());
 }
 
-TEST(GameObjectHierarchy, DestroyFlagsOnlyTheSubtree)
+TEST_F(GameObjectHierarchy, DestroyFlagsOnlyTheSubtree)
 {
     GameObject root("Root"), a("A"), b("B"), c("C");
     root.AddChild(&a);
@@ -380,7 +393,7 @@ TEST(GameObjectHierarchy, DestroyFlagsOnlyTheSubtree)
     EXPECT_EQ(Names(root.GetChildren()), (Strings{"A", "B"}));
 }
 
-TEST(GameObjectHierarchy, DeletionUnlinksButNeverDeletesRelatives)
+TEST_F(GameObjectHierarchy, DeletionUnlinksButNeverDeletesRelatives)
 {
     GameObject* parent = new GameObject("Parent");
     GameObject* first = new GameObject("First");
@@ -394,7 +407,7 @@ TEST(GameObjectHierarchy, DeletionUnlinksButNeverDeletesRelatives)
     delete second;
 }
 
-TEST(GameObjectHierarchy, AddChildMovesIgnoresRepeatsAndRefusesLoops)
+TEST_F(GameObjectHierarchy, AddChildMovesIgnoresRepeatsAndRefusesLoops)
 {
     GameObject one("One"), two("Two"), kid("Kid"), grandkid("Grandkid");
     one.AddChild(&kid);
@@ -420,7 +433,7 @@ TEST(GameObjectHierarchy, AddChildMovesIgnoresRepeatsAndRefusesLoops)
     EXPECT_TRUE(kid.suspended);
 }
 
-TEST(GameObjectHierarchy, DetachChildUnlinksOnlyOwnChildren)
+TEST_F(GameObjectHierarchy, DetachChildUnlinksOnlyOwnChildren)
 {
     GameObject parent("Parent"), kid("Kid"), other("Other");
     parent.AddChild(&kid);
@@ -432,7 +445,7 @@ TEST(GameObjectHierarchy, DetachChildUnlinksOnlyOwnChildren)
     EXPECT_EQ(kid.GetParentObject(), nullptr);
 }
 
-TEST(GameObjectHierarchy, ChildrenKeepTheirPlaceInTheWorld)
+TEST_F(GameObjectHierarchy, ChildrenKeepTheirPlaceInTheWorld)
 {
     GameObject parent("Parent"), kid("Kid"), bare("Bare");
     parent.AddComponent(new Transform({5.0f, 5.0f}, {2.0f, 2.0f}, 1.5707964f, 3.0f));
@@ -460,7 +473,7 @@ TEST(GameObjectHierarchy, ChildrenKeepTheirPlaceInTheWorld)
     EXPECT_EQ(transform->localZPos, 1.0f);
 }
 
-TEST(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
+TEST_F(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
 {
     ObjectSpace space("Space");
     GameObject* parent = new GameObject("Parent");
@@ -483,7 +496,7 @@ TEST(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
     EXPECT_EQ(Names(space.objectManager.GetActiveObjects()), (Strings{"Grandkid", "Kid", "Parent"}));
 }
 
-TEST(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
+TEST_F(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
 {
     GameObject object("Object");
     Recorder* a = new Recorder("A");
@@ -518,7 +531,7 @@ struct Dropper : HalvernObject
 // A removal during a pass (from the component's own call, another's, or an event handler
 // reached from one) stops its calls at once and finishes once the pass is over; every
 // other component is visited exactly once.
-TEST(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheOthersOneEach)
+TEST_F(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheOthersOneEach)
 {
     struct Case
     {
@@ -606,7 +619,7 @@ TEST(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheOth
     }
 }
 
-TEST(GameObjectCopy, DeepCopiesWithNewIdentifiers)
+TEST_F(GameObjectCopy, DeepCopiesWithNewIdentifiers)
 {
     RegisterTestComponents();
     LogCapture capture(3);
@@ -657,7 +670,7 @@ TEST(GameObjectCopy, DeepCopiesWithNewIdentifiers)
     Archetypes::GetInstance()->Shutdown();
 }
 
-TEST(ComponentLookup, ByClassAndBaseClass)
+TEST_F(ComponentLookup, ByClassAndBaseClass)
 {
     GameObject object("Object");
     object.AddComponent(new CircleCollider({0.0f, 0.0f}, 1.0f));
@@ -679,7 +692,7 @@ TEST(ComponentLookup, ByClassAndBaseClass)
     EXPECT_EQ(two.RequireComponent<Probe>(), first);
 }
 
-TEST(ComponentLookup, RequireComponentNamesTheMissingClass)
+TEST_F(ComponentLookup, RequireComponentNamesTheMissingClass)
 {
     GameObject object("Object");
     object.AddComponent(new Probe());
@@ -689,7 +702,7 @@ TEST(ComponentLookup, RequireComponentNamesTheMissingClass)
               "RequireComponent called, component of type\nclass Halvern::Testing::SubProbe\nnot found");
 }
 
-TEST(ComponentLookup, AlongTheHierarchy)
+TEST_F(ComponentLookup, AlongTheHierarchy)
 {
     // P holds a Probe; A two, B one and B's child C one.
     GameObject p("P"), a("A"), b("B"), c("C"), empty("Empty");
@@ -730,7 +743,7 @@ TEST(ComponentLookup, AlongTheHierarchy)
     EXPECT_EQ(bottom.GetComponentInParent<Probe>(), top.GetComponent<Probe>());
 }
 
-TEST(GameObjectEditor, OneSectionPerComponentOnlyWithAContext)
+TEST_F(GameObjectEditor, OneSectionPerComponentOnlyWithAContext)
 {
     GameObject object("Object");
     object.AddComponent(new Recorder("first"));

@@ -1,6 +1,7 @@
 #include "SoundFiles.h"
 
-#include <gtest/gtest.h>
+#include "FreshProcess.h"
+
 #include <sndfile.h>
 
 #include <cmath>
@@ -113,28 +114,6 @@ std::string MakeTempFolder()
 
 namespace
 {
-// Runs the current case alone in a fresh process of this test program and reports its verdict.
-void RunCaseAlone()
-{
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "'" + self + "' '--gtest_filter=" + name + "' 2>&1";
-    std::string output;
-    int status = -1;
-    if (std::FILE* child = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
-            output.append(buffer, n);
-        status = pclose(child);
-    }
-    if (status == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
-        GTEST_SKIP() << "needs an audio output this process cannot switch to; passed alone in a fresh process";
-    // Fatal, so a fixture's SetUp keeps the body from running.
-    FAIL() << "needs an audio output this process cannot switch to; alone in a fresh process it failed:\n" << output;
-}
-
 // Whether this process may use the output: the first one asked for is the one it keeps.
 bool Choose(const std::string& output)
 {
