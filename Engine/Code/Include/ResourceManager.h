@@ -47,9 +47,6 @@ public:
 private:
     ResourceManager();
 
-    // Readable name of a class, as the type map and messages show it.
-    static std::string TypeName(const std::type_info& type);
-
     // Logs the request and returns the full path; throws on an empty path.
     std::string BeginRequest(const std::string& path);
     // The cached resource of the path, or null.

@@ -5,9 +5,9 @@
 #include "Logger.h"
 #include "ObjectSpace.h"
 #include "Transform.h"
+#include "TypeName.h"
 #include "UILerpManager.h"
 
-#include <cxxabi.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -28,12 +28,6 @@ void Erase(std::vector<T*>& list, T* item)
         list.erase(found);
 }
 
-[[noreturn]] void Fail(const std::string& text)
-{
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
-}
-
 // The optional "Components" or "Children" object of a game-object value.
 const JsonValue* Section(const JsonValue& value, const char* key, const std::string& objectName)
 {
@@ -43,7 +37,7 @@ const JsonValue* Section(const JsonValue& value, const char* key, const std::str
     if (found == value.MemberEnd())
         return nullptr;
     if (!found->value.IsObject())
-        Fail(std::string("The \"") + key + "\" of \"" + objectName + "\" is not an object.");
+        HV_FAIL(std::string("The \"") + key + "\" of \"" + objectName + "\" is not an object.");
     return &found->value;
 }
 } // namespace
@@ -212,8 +206,8 @@ void GameObject::ReadAt(const JsonValue& value, int depth)
     {
         // Every walk over the tree recurses once per level: a bounded depth keeps them off the end of the stack.
         if (depth >= MaxReadDepth && list->MemberCount() > 0)
-            Fail("The children of \"" + name + "\" are nested more than " + std::to_string(MaxReadDepth) +
-                 " levels deep.");
+            HV_FAIL("The children of \"" + name + "\" are nested more than " + std::to_string(MaxReadDepth) +
+                    " levels deep.");
         for (auto member = list->MemberBegin(); member != list->MemberEnd(); ++member)
         {
             GameObject* child = new GameObject(std::string(member->name.GetString(), member->name.GetStringLength()));
@@ -363,11 +357,7 @@ void GameObject::OnDestroyGameObject(const NamedEvent* event)
 
 void GameObject::ThrowMissingComponent(const std::type_info& type)
 {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const std::string typeName = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    throw std::runtime_error("RequireComponent called, component of type\nclass " + typeName + "\nnot found");
+    throw std::runtime_error("RequireComponent called, component of type\nclass " + TypeName(type) + "\nnot found");
 }
 
 } // namespace Halvern
