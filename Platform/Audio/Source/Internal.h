@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -55,6 +56,20 @@ Public* AsPublic(Handle handle)
     return reinterpret_cast<Public*>(handle);
 }
 
+// Writes an out-parameter the caller may have left null.
+template <class T>
+void Clear(T* out, T value)
+{
+    if (out)
+        *out = value;
+}
+
+// Volumes, pitches and lengths: finite and not below zero.
+inline bool FiniteNonNegative(float value)
+{
+    return std::isfinite(value) && value >= 0.0f;
+}
+
 // Reports through the debug settings (FMOD::Debug_Initialize).
 void Report(FMOD_DEBUG_FLAGS level, const char* func, const std::string& message);
 
@@ -80,13 +95,13 @@ private:
     std::vector<float> scratch;
 };
 
-struct Engine;
+struct SystemImpl;
 struct GroupImpl;
 
 struct SoundImpl
 {
     Handle handle = 0; // 0 for sounds owned by an event description
-    Engine* engine = nullptr;
+    SystemImpl* engine = nullptr;
     std::string path;
     FMOD_MODE mode = 0;
     bool stream = false;
@@ -205,7 +220,7 @@ struct BankImpl
 };
 
 // One Studio system with its core system and audio device.
-struct Engine
+struct SystemImpl
 {
     Handle studio = 0;
     Handle core = 0;
@@ -277,21 +292,21 @@ struct Engine
     void UpdateStudio();
 };
 
-// Releases the engine and frees it.
-void DestroyEngine(Engine* engine);
+// Releases the system and frees it.
+void DestroySystem(SystemImpl* engine);
 
 // Every live object by its public handle.
 struct Tables
 {
-    HandleTable<Engine> studios;
-    HandleTable<Engine> cores;
+    HandleTable<SystemImpl> studios;
+    HandleTable<SystemImpl> cores;
     HandleTable<SoundImpl> sounds;
     std::unordered_map<Handle, ControlRef> controls;
     HandleTable<BankImpl> banks;
     HandleTable<DescriptionImpl> descriptions;
     HandleTable<InstanceImpl> instances;
     HandleTable<BusImpl> buses;
-    std::vector<std::unique_ptr<Engine>> engines;
+    std::vector<std::unique_ptr<SystemImpl>> engines;
 
     ControlRef Control(const void* handle) const
     {
