@@ -1,4 +1,6 @@
 #include "Capture.h"
+#include "SavedEnvironment.h"
+#include "SoundFiles.h"
 #include "WindowSystem.h"
 
 #include <csignal>
@@ -106,6 +108,36 @@ TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
     EXPECT_LT(lastShutdown, unload);
     EXPECT_LT(log.find("Unloading SteamManager\n"), lastUnload);
     EXPECT_NE(lastUnload, std::string::npos);
+}
+
+// A corrupt or deeply nested achievements file does not keep the game from starting: it
+// is set aside, the warning says where, and a second one is kept beside the first.
+TEST(ProgramGL, StartsPastACorruptAchievementsFileAndKeepsEachOneSetAside)
+{
+    const Halvern::Testing::SavedEnvironment environment{"XDG_DATA_HOME"};
+    const std::string home = Halvern::Testing::MakeTempFolder();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string file = home + "/Quennary/achievements.json";
+    std::filesystem::create_directories(home + "/Quennary");
+    const std::string contents[] = {std::string(1000000, '['),
+                                    "{\"Achievements\": " + std::string(200000, '[') + std::string(200000, ']') + "}"};
+    const std::string kept[] = {file + ".bad", file + ".bad.1"};
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        std::ofstream(file, std::ios::binary) << contents[start];
+        const std::string logPath = testing::TempDir() + "quennary_achievements.log";
+        const pid_t pid = StartGame(logPath, "0");
+        ASSERT_NE(Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0).id, 0u);
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(pid), 0);
+        const std::string log = ReadFile(logPath);
+        EXPECT_NE(log.find("Steam: the achievements file '" + file + "' "), std::string::npos) << log;
+        EXPECT_NE(log.find("; it is kept as '" + kept[start] + "'"), std::string::npos) << log;
+    }
+    for (int start = 0; start < 2; ++start)
+        EXPECT_TRUE(ReadFile(kept[start]) == contents[start]) << kept[start] << " holds the file it kept";
+    std::filesystem::remove_all(home);
 }
 
 TEST(ProgramGL, TerminateSignalClosesLikeTheWindow)

@@ -25,6 +25,8 @@ public:
     bool ContainsPoint(glm::vec2 point) const override;
 
     glm::vec2 Center() const;
+    // Whether the point lies strictly inside the rectangle of that centre and size.
+    static bool Contains(glm::vec2 center, glm::vec2 size, glm::vec2 point);
 
     // Width and height.
     glm::vec2 size;

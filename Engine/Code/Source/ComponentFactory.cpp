@@ -65,8 +65,7 @@ Component* ComponentFactory::Create(const std::string& className) const
         if (prototype->GetName() == className)
             return prototype->Clone();
     const std::string text = "Failed to create the componentPtr for \"" + className + "\".\n";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 } // namespace Halvern

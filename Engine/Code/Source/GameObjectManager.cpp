@@ -184,7 +184,7 @@ std::vector<GameObject*> GameObjectManager::GetObjectsAtPoint(glm::vec2 point) c
         if (const Collider* collider = object->GetComponent<Collider>())
             inside = collider->ContainsPoint(point);
         else
-            inside = RectCollider(transform->translation, transform->scale).ContainsPoint(point);
+            inside = RectCollider::Contains(transform->translation, transform->scale, point);
         if (inside)
             found.push_back(object);
     }
