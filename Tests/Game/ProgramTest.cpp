@@ -73,6 +73,20 @@ int WaitForExit(pid_t pid)
     waitpid(pid, &status, 0);
     return -1;
 }
+// The run ends with a failing status, the message box's text giving the reason,
+// and the reason logged.
+void ExpectFailedWith(pid_t pid, const std::string& logPath, const std::string& reason)
+{
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
+    // Audio libraries may write to the error stream around the message box's text.
+    const std::string err = ReadFile(logPath + ".err");
+    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
+                       "log for more details:\n\n" +
+                       reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+}
 } // namespace
 
 TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
@@ -154,16 +168,7 @@ TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
     const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});
     const std::string logPath = testing::TempDir() + "quennary_unknown.log";
     const pid_t pid = StartGame(logPath, "1", folder);
-    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
-    const std::string reason = "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!";
-    // Audio libraries may write to the error stream around the message box's text.
-    const std::string err = ReadFile(logPath + ".err");
-    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
-                       "log for more details:\n\n" +
-                       reason + "\n"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+    ExpectFailedWith(pid, logPath, "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!");
 }
 
 // The title screen's texts need the font's faces: a ".font" naming a TrueType file
@@ -180,15 +185,7 @@ TEST(ProgramGL, AFontNamingAMissingFaceEndsTheRunWithTheFaceError)
     fs::copy_file("Assets/GameStates/SplashScreen.gstate", fs::path(folder) / "Assets/GameStates/SplashScreen.gstate");
     const std::string logPath = testing::TempDir() + "quennary_font.log";
     const pid_t pid = StartGame(logPath, "1", folder);
-    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
-    const std::string reason = "Failed to create font face Assets/Fonts/Missing.ttf. (cannot open resource)";
-    const std::string err = ReadFile(logPath + ".err");
-    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
-                       "log for more details:\n\n" +
-                       reason + "\n"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+    ExpectFailedWith(pid, logPath, "Failed to create font face Assets/Fonts/Missing.ttf. (cannot open resource)");
 }
 
 // The game as a person starts it, on a 1920 x 1080 screen of its own: the title
