@@ -65,6 +65,8 @@ struct NoDriver
         Swap(glad_glActiveTexture, [](GLenum) {});
         Swap(glad_glBindTexture, [](GLenum, GLuint) {});
         Swap(glad_glBindVertexArray, [](GLuint) {});
+        Swap(glad_glBindBuffer, [](GLenum, GLuint) {});
+        Swap(glad_glBufferSubData, [](GLenum, GLintptr, GLsizeiptr, const void*) {});
         Swap(glad_glDrawElements, [](GLenum, GLsizei, GLenum, const void*) {});
         Swap(glad_glDrawArrays, [](GLenum, GLint, GLsizei) {});
         Swap(glad_glBindFramebuffer, [](GLenum, GLuint) {});

@@ -8,6 +8,7 @@
 #include "Reactive.h"
 #include "SoundPlayer.h"
 #include "Sprite.h"
+#include "Text.h"
 #include "Transform.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ void ComponentFactory::Load()
     Register<SoundPlayer>();
     Register<Reactive>();
     Register<ParticleEmitter>();
+    Register<Text>();
     // --- engine component registrations: end ---
 }
 
