@@ -2,6 +2,7 @@
 
 #include "CollisionColorChange.h"
 #include "Logger.h"
+#include "ParticleEmitter.h"
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
@@ -39,6 +40,7 @@ void ComponentFactory::Load()
     Register<CollisionColorChange>();
     Register<SoundPlayer>();
     Register<Reactive>();
+    Register<ParticleEmitter>();
     // --- engine component registrations: end ---
 }
 
