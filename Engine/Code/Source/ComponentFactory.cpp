@@ -1,11 +1,13 @@
 #include "ComponentFactory.h"
 
+#include "AnimationPlayer.h"
 #include "CollisionColorChange.h"
 #include "Logger.h"
 #include "ParticleEmitter.h"
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
+#include "SkeletonAnim.h"
 #include "SoundPlayer.h"
 #include "Sprite.h"
 #include "Transform.h"
@@ -41,6 +43,8 @@ void ComponentFactory::Load()
     Register<SoundPlayer>();
     Register<Reactive>();
     Register<ParticleEmitter>();
+    Register<SkeletonAnim>();
+    Register<AnimationPlayer>();
     // --- engine component registrations: end ---
 }
 
