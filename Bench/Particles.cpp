@@ -11,19 +11,13 @@
 // own CPU time. BM_Draw/Driver is the same draw into the space's scene target
 // with llvmpipe, waited for with glFinish: the wall time.
 
-#include "ComponentFactory.h"
-#include "Engine.h"
-#include "Logger.h"
-#include "NoDriver.h"
+#include "BenchGL.h"
 #include "Particle.h"
 #include "ParticleManager.h"
 #include "ParticlePattern.h"
 #include "Random.h"
 #include "Renderer.h"
-#include "ResourceManager.h"
 #include "Space.h"
-#include "SpaceManager.h"
-#include "Window.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -45,16 +39,6 @@ struct World
 {
     World()
     {
-        Logger::GetInstance()->consoleLevel = Logger::WARNING;
-        Engine::GetInstance()->window = &window;
-        window.decorated = true;
-        window.width = 1280;
-        window.height = 720;
-        window.Init();
-        ComponentFactory::GetInstance()->Load();
-        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
-        manager->Update(0.0f);
-        particles = &space->particleManager;
 
         pattern = particles->GetPattern("Embers");
         if (pattern == nullptr)
@@ -86,14 +70,6 @@ struct World
             depths.push_back(p.z);
         }
     }
-    ~World()
-    {
-        manager->Shutdown();
-        ResourceManager::GetInstance()->Shutdown();
-        window.Shutdown();
-        Engine::GetInstance()->window = nullptr;
-    }
-
     // Draw order from scratch: the depths shuffled back to where they were made.
     void ShuffleDepths()
     {
@@ -107,10 +83,9 @@ struct World
         particles->Draw();
     }
 
-    Window window{"Quennary"};
-    SpaceManager* manager = SpaceManager::GetInstance();
-    Space* space = nullptr;
-    ParticleManager* particles = nullptr;
+    Bench::MainSpaceWindow main;
+    Space* space = main.space;
+    ParticleManager* particles = &space->particleManager;
     ParticlePattern* pattern = nullptr;
     std::vector<float> depths;
 };

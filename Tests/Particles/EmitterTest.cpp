@@ -10,6 +10,7 @@
 #include "Space.h"
 #include "SpaceManager.h"
 
+#include <glm/geometric.hpp>
 #include <vector>
 
 using namespace Halvern;
@@ -279,4 +280,25 @@ TEST_F(EmitterSpaceTest, EventsPlayPatternsIntoTheSpaceAndASwitchDropsEveryParti
     space->SetNextGameState("Empty");
     spaces->Update(0.1f);
     EXPECT_EQ(particles.liveCount, 0u);
+}
+
+// Multispawn's copies go into the space's pool while the emitter spawns, before
+// the particles' update, and are moved in that same frame like the particle itself.
+TEST_F(EmitterSpaceTest, MultispawnCopiesAreUpdatedInTheFrameTheyAreSpawned)
+{
+    Space* space = spaces->CreateSpace(SpaceRequest{"MainSpace", "Emitters", nullptr, SpacePlacement::Front});
+    spaces->Update(0.0f);
+    GameObject* torch = space->FindObject("Torch");
+    ASSERT_NE(torch, nullptr);
+    torch->GetComponent<ParticleEmitter>()->Play("Fan");
+    spaces->Update(0.1f);
+    ParticleManager& particles = space->particleManager;
+    ASSERT_EQ(particles.liveCount, 16u);
+    for (std::uint32_t i = 0; i < particles.liveCount; ++i)
+    {
+        const Particle& p = particles.pool[i];
+        EXPECT_FLOAT_EQ(p.age, 0.1f);
+        // 0.1 a step for six steps from the torch at (1, 2).
+        EXPECT_NEAR(glm::distance(p.position, glm::vec2(1.0f, 2.0f)), 0.6f, 1e-5f) << "particle " << i;
+    }
 }

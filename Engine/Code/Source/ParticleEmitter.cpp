@@ -200,40 +200,39 @@ void ParticleEmitter::SpawnParticle(const PatternInstance& instance, Particle& o
     behaviors.specialStart(out, &instance);
 }
 
-TextureSource* ParticleEmitter::SetTexture(const std::string& path)
+namespace
+{
+// The resource of the path from the ResourceManager, or null with one of the two warnings.
+template <typename T>
+T* FetchOrWarn(const std::string& path, const char* emptyPath, const char* failed)
 {
     if (path.empty())
     {
-        HV_LOG(Logger::WARNING, "Tried getting a texture with an empty path in ParticleManager");
+        HV_LOG(Logger::WARNING, emptyPath);
         return nullptr;
     }
     try
     {
-        return ResourceManager::GetInstance()->Get<TextureSource>(path);
+        return ResourceManager::GetInstance()->Get<T>(path);
     }
     catch (const std::exception&)
     {
-        HV_LOG(Logger::WARNING, "ResourceManager failed to get a texture in ParticleEmitter::SetTexture");
+        HV_LOG(Logger::WARNING, failed);
         return nullptr;
     }
+}
+} // namespace
+
+TextureSource* ParticleEmitter::SetTexture(const std::string& path)
+{
+    return FetchOrWarn<TextureSource>(path, "Tried getting a texture with an empty path in ParticleManager",
+                                      "ResourceManager failed to get a texture in ParticleEmitter::SetTexture");
 }
 
 ShaderSource* ParticleEmitter::SetShader(const std::string& path)
 {
-    if (path.empty())
-    {
-        HV_LOG(Logger::WARNING, "Tried getting a shader with an empty path in ParticleManager");
-        return nullptr;
-    }
-    try
-    {
-        return ResourceManager::GetInstance()->Get<ShaderSource>(path);
-    }
-    catch (const std::exception&)
-    {
-        HV_LOG(Logger::WARNING, "ResourceManager failed to get a shader in ParticleEmitter::SetShader");
-        return nullptr;
-    }
+    return FetchOrWarn<ShaderSource>(path, "Tried getting a shader with an empty path in ParticleManager",
+                                     "ResourceManager failed to get a shader in ParticleEmitter::SetShader");
 }
 
 } // namespace Halvern

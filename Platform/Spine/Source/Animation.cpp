@@ -34,28 +34,28 @@ float SpineLocal::Curve::Percent(float fraction) const
     case Stepped: return 0.0f;
     case Bezier: break;
     }
-    // x(t) rises from 0 to 1 (the control x values are kept within 0..1): Newton's steps, falling back
-    // to halving the bracket when a step leaves it.
-    auto bezier = [](float t, float p1, float p2) {
-        float u = 1 - t;
+    // x(t) rises from 0 to 1 (the control x values are kept within 0..1): Newton's steps in double
+    // precision, falling back to halving the bracket when a step leaves it.
+    auto bezier = [](double t, double p1, double p2) {
+        double u = 1 - t;
         return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
     };
-    float low = 0, high = 1, t = fraction;
-    for (int step = 0; step < 30; ++step)
+    double low = 0, high = 1, t = fraction;
+    for (int step = 0; step < 20; ++step)
     {
-        float x = bezier(t, cx1, cx2) - fraction;
-        if (std::fabs(x) < 1e-7f)
+        double x = bezier(t, cx1, cx2) - fraction;
+        if (std::fabs(x) < 1e-7)
             break;
         if (x < 0)
             low = t;
         else
             high = t;
-        float u = 1 - t;
-        float slope = 3 * u * u * cx1 + 6 * u * t * (cx2 - cx1) + 3 * t * t * (1 - cx2);
-        float next = slope > 1e-6f ? t - x / slope : -1.0f;
+        double u = 1 - t;
+        double slope = 3 * u * u * cx1 + 6 * u * t * (cx2 - cx1) + 3 * t * t * (1 - cx2);
+        double next = slope > 1e-9 ? t - x / slope : -1.0;
         t = next > low && next < high ? next : (low + high) / 2;
     }
-    return bezier(t, cy1, cy2);
+    return static_cast<float>(bezier(t, cy1, cy2));
 }
 
 int SpineLocal::CurveTimeline::Span(float time, float& percent) const

@@ -229,6 +229,18 @@ void ResetDrawOrder(SkeletonImpl* s)
         s->drawOrderPointers[i] = s->slotPointers[i];
 }
 
+// A bone or slot by the name of its setup data.
+template <class T>
+T* FindByName(T** items, int count, const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(items[i]->data->name, name) == 0)
+            return items[i];
+    return nullptr;
+}
+
 } // namespace
 
 extern "C"
@@ -371,22 +383,12 @@ void spSkeleton_setSlotsToSetupPose(const spSkeleton* self)
 
 spBone* spSkeleton_findBone(const spSkeleton* self, const char* name)
 {
-    if (!self || !name)
-        return nullptr;
-    for (int i = 0; i < self->bonesCount; ++i)
-        if (std::strcmp(self->bones[i]->data->name, name) == 0)
-            return self->bones[i];
-    return nullptr;
+    return self ? FindByName(self->bones, self->bonesCount, name) : nullptr;
 }
 
 spSlot* spSkeleton_findSlot(const spSkeleton* self, const char* name)
 {
-    if (!self || !name)
-        return nullptr;
-    for (int i = 0; i < self->slotsCount; ++i)
-        if (std::strcmp(self->slots[i]->data->name, name) == 0)
-            return self->slots[i];
-    return nullptr;
+    return self ? FindByName(self->slots, self->slotsCount, name) : nullptr;
 }
 
 int spSkeleton_setSkinByName(spSkeleton* self, const char* skinName)

@@ -152,34 +152,32 @@ private:
         return found == object.MemberEnd() ? nullptr : &found->value;
     }
 
-    float Number(const Value& object, const char* key, float fallback, const std::string& context) const
+    // A member of one JSON type, or the fallback when it is absent.
+    template <class T, class Is, class Get>
+    T Scalar(const Value& object, const char* key, T fallback, const std::string& context, Is is, Get get,
+             const char* kind) const
     {
         const Value* value = Member(object, key, context);
         if (!value)
             return fallback;
-        if (!value->IsNumber())
-            Fail(context + ": " + Quoted(key) + " is not a number");
-        return value->GetFloat();
+        if (!(value->*is)())
+            Fail(context + ": " + Quoted(key) + " is not " + kind);
+        return (value->*get)();
+    }
+
+    float Number(const Value& object, const char* key, float fallback, const std::string& context) const
+    {
+        return Scalar(object, key, fallback, context, &Value::IsNumber, &Value::GetFloat, "a number");
     }
 
     int Integer(const Value& object, const char* key, int fallback, const std::string& context) const
     {
-        const Value* value = Member(object, key, context);
-        if (!value)
-            return fallback;
-        if (!value->IsInt())
-            Fail(context + ": " + Quoted(key) + " is not a whole number");
-        return value->GetInt();
+        return Scalar(object, key, fallback, context, &Value::IsInt, &Value::GetInt, "a whole number");
     }
 
     bool Bool(const Value& object, const char* key, bool fallback, const std::string& context) const
     {
-        const Value* value = Member(object, key, context);
-        if (!value)
-            return fallback;
-        if (!value->IsBool())
-            Fail(context + ": " + Quoted(key) + " is not true or false");
-        return value->GetBool();
+        return Scalar(object, key, fallback, context, &Value::IsBool, &Value::GetBool, "true or false");
     }
 
     std::string String(const Value& object, const char* key, const std::string& fallback,

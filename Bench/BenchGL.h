@@ -1,10 +1,16 @@
 #pragma once
 
-// Empty stand-ins for the GL entry points a frame reaches, swapped in while
-// the object lives. Uniform lookups find every name, so the uniform path runs
-// in full; what is left to time is our own CPU work.
+// What the drawing benchmarks share: the engine's window with an empty main
+// space, and empty stand-ins for the GL entry points.
 
+#include "ComponentFactory.h"
+#include "Engine.h"
+#include "Logger.h"
 #include "Renderer.h"
+#include "ResourceManager.h"
+#include "Space.h"
+#include "SpaceManager.h"
+#include "Window.h"
 
 #include <functional>
 #include <vector>
@@ -12,6 +18,38 @@
 namespace Halvern::Bench
 {
 
+// A 1280 x 720 window and "MainSpace" started on its empty first state, with
+// the engine's components registered; all shut down again at the end.
+struct MainSpaceWindow
+{
+    MainSpaceWindow()
+    {
+        Logger::GetInstance()->consoleLevel = Logger::WARNING;
+        Engine::GetInstance()->window = &window;
+        window.decorated = true;
+        window.width = 1280;
+        window.height = 720;
+        window.Init();
+        ComponentFactory::GetInstance()->Load();
+        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
+        manager->Update(0.0f); // the empty first state
+    }
+    ~MainSpaceWindow()
+    {
+        manager->Shutdown();
+        ResourceManager::GetInstance()->Shutdown();
+        window.Shutdown();
+        Engine::GetInstance()->window = nullptr;
+    }
+
+    Window window{"Quennary"};
+    SpaceManager* manager = SpaceManager::GetInstance();
+    Space* space = nullptr;
+};
+
+// Empty stand-ins for the GL entry points a frame reaches, swapped in while
+// the object lives. Uniform lookups find every name, so the uniform path runs
+// in full; what is left to time is our own CPU work.
 struct NoDriver
 {
     NoDriver()
