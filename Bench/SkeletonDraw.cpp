@@ -12,18 +12,10 @@
 // BM_SkeletonDraw/OurCode is the skeletons' draws alone, without the update or
 // the space's passes.
 
-#include "ComponentFactory.h"
-#include "Engine.h"
+#include "BenchGL.h"
 #include "GameObject.h"
-#include "Logger.h"
-#include "NoDriver.h"
-#include "Renderer.h"
-#include "ResourceManager.h"
 #include "SkeletonAnim.h"
-#include "Space.h"
-#include "SpaceManager.h"
 #include "Transform.h"
-#include "Window.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>
@@ -38,19 +30,10 @@ constexpr int kSkeletons = 100;
 constexpr float kStep = 1.0f / 60.0f;
 
 // The window, the main space and its ships, made once for every benchmark.
-struct World
+struct World : Bench::MainSpaceWindow
 {
     World()
     {
-        Logger::GetInstance()->consoleLevel = Logger::WARNING;
-        Engine::GetInstance()->window = &window;
-        window.decorated = true;
-        window.width = 1280;
-        window.height = 720;
-        window.Init();
-        ComponentFactory::GetInstance()->Load();
-        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
-        manager->Update(0.0f); // the empty first state
         for (int i = 0; i < kSkeletons; ++i)
         {
             auto* object = new GameObject("Ship" + std::to_string(i));
@@ -72,17 +55,7 @@ struct World
         for (int i = 0; i < kSkeletons; ++i)
             anims[i]->PostUpdate(0.02f * static_cast<float>(i));
     }
-    ~World()
-    {
-        manager->Shutdown();
-        ResourceManager::GetInstance()->Shutdown();
-        window.Shutdown();
-        Engine::GetInstance()->window = nullptr;
-    }
 
-    Window window{"Quennary"};
-    SpaceManager* manager = SpaceManager::GetInstance();
-    Space* space = nullptr;
     std::vector<SkeletonAnim*> anims;
 };
 
