@@ -173,9 +173,9 @@ TEST_F(SkeletonTest, AMeshLongerThanTheBufferIsDrawnWhole)
     skeleton.skeleton->x = 1.0f;
     spSkeleton_updateWorldTransform(skeleton.skeleton);
     skeleton.Draw(glm::vec4(1.0f));
-    ASSERT_EQ(skeleton.mesh->vertices.size(), 300u);
-    EXPECT_EQ(skeleton.mesh->indices.size(), 149u * 6u);
-    EXPECT_FLOAT_EQ(skeleton.mesh->vertices[299].position.x, 1.0f + 1.49f);
-    EXPECT_FLOAT_EQ(skeleton.mesh->vertices[299].position.y, 0.5f);
-    EXPECT_EQ(skeleton.mesh->indices.back(), 0u + 148u);
+    ASSERT_EQ(skeleton.meshes[0]->vertices.size(), 300u);
+    EXPECT_EQ(skeleton.meshes[0]->indices.size(), 149u * 6u);
+    EXPECT_FLOAT_EQ(skeleton.meshes[0]->vertices[299].position.x, 1.0f + 1.49f);
+    EXPECT_FLOAT_EQ(skeleton.meshes[0]->vertices[299].position.y, 0.5f);
+    EXPECT_EQ(skeleton.meshes[0]->indices.back(), 0u + 148u);
 }

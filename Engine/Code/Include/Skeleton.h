@@ -16,9 +16,9 @@ class Mesh;
 
 // One live Spine skeleton and its animation state, made from the shared data
 // of a SkeletonData. Every animation is queued on track 1 behind what plays.
-// Draws slot by slot through one mesh refilled for each attachment, each slot
-// 0.01 nearer than the one before it in the draw order, and tells its
-// subscribers when an animation starts or ends.
+// Draws slot by slot, each position of the draw order through a mesh of its
+// own refilled for the attachment it shows, 0.01 nearer than the one before
+// it; and tells its subscribers when an animation starts or ends.
 class Skeleton
 {
 public:
@@ -65,7 +65,9 @@ public:
     spAnimationState* state = nullptr;
     // The SkeletonData's; not owned.
     spSkeletonData* skeletonData = nullptr;
-    Mesh* mesh = nullptr;
+    // Owned, one for each position of the draw order: a renderer that queues
+    // draws of one mesh never sees it rewritten under a queued draw.
+    std::vector<Mesh*> meshes;
 
 private:
     // World vertices of the attachment being drawn; sized to the largest mesh.

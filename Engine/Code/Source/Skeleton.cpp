@@ -58,7 +58,8 @@ Skeleton::Skeleton(spSkeletonData* skeletonData, spAnimationStateData* stateData
         spSkeleton_dispose(skeleton);
         throw std::runtime_error("Failed to create the animation state for the Spine skeleton.");
     }
-    mesh = new Mesh({}, {});
+    for (int i = 0; i < skeleton->slotsCount; ++i)
+        meshes.push_back(new Mesh({}, {}));
     worldVertices.resize(kWorldVertexFloats);
 
     spSkeleton_updateWorldTransform(skeleton);
@@ -74,7 +75,8 @@ Skeleton::Skeleton(spSkeletonData* skeletonData, spAnimationStateData* stateData
 
 Skeleton::~Skeleton()
 {
-    delete mesh;
+    for (Mesh* mesh : meshes)
+        delete mesh;
     spAnimationState_clearListenerNotifications(state);
     spAnimationState_clearTracks(state);
     spAnimationState_dispose(state);
@@ -120,6 +122,7 @@ void Skeleton::Draw(const glm::vec4& tint)
             continue;
         const glm::vec4 colour = Times(slot->color, skeletonColour);
         TextureSource* texture = nullptr;
+        Mesh* mesh = meshes[static_cast<std::size_t>(i)];
         mesh->vertices.clear();
         mesh->indices.clear();
         if (attachment->type == SP_ATTACHMENT_REGION)
