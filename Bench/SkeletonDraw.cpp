@@ -71,14 +71,6 @@ void Frame(World& world)
     world.manager->Draw();
 }
 
-// What a mesh upload reaches besides the frame's own entry points.
-void SwapUploads(Bench::NoDriver& stubs)
-{
-    stubs.Swap(glad_glBindBuffer, [](GLenum, GLuint) {});
-    stubs.Swap(glad_glBufferSubData, [](GLenum, GLintptr, GLsizeiptr, const void*) {});
-    stubs.Swap(glad_glBufferData, [](GLenum, GLsizeiptr, const void*, GLenum) {});
-}
-
 void Count(benchmark::State& state)
 {
     state.counters["skeletons"] = kSkeletons;
@@ -98,27 +90,32 @@ void BM_SkeletonsDriver(benchmark::State& state)
     Count(state);
 }
 
-void BM_SkeletonsOurCode(benchmark::State& state)
+// The work with empty GL entry points, those of mesh uploads included.
+template <typename Work>
+void OurCode(benchmark::State& state, Work work)
 {
     World& world = TheWorld();
     glFinish();
     Bench::NoDriver stubs;
-    SwapUploads(stubs);
+    stubs.Swap(glad_glBindBuffer, [](GLenum, GLuint) {});
+    stubs.Swap(glad_glBufferSubData, [](GLenum, GLintptr, GLsizeiptr, const void*) {});
+    stubs.Swap(glad_glBufferData, [](GLenum, GLsizeiptr, const void*, GLenum) {});
     for (auto _ : state)
-        Frame(world);
+        work(world);
     Count(state);
+}
+
+void BM_SkeletonsOurCode(benchmark::State& state)
+{
+    OurCode(state, Frame);
 }
 
 void BM_SkeletonDrawOurCode(benchmark::State& state)
 {
-    World& world = TheWorld();
-    glFinish();
-    Bench::NoDriver stubs;
-    SwapUploads(stubs);
-    for (auto _ : state)
+    OurCode(state, [](World& world) {
         for (SkeletonAnim* anim : world.anims)
             anim->Draw();
-    Count(state);
+    });
 }
 } // namespace
 
