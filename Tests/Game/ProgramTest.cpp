@@ -282,3 +282,30 @@ TEST(ProgramGL, ShowsTheTitleScreen)
     Halvern::Testing::SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);
 }
+
+// A skeleton file the runtime rejects ends the start-up with its reason, never a crash.
+TEST(ProgramGL, ARejectedSkeletonEndsTheStartWithTheRuntimesReason)
+{
+    const std::string folder = GameFolder("quennary_skeleton", "Hangar", {{"Hangar", R"({"GameState": {"Objects": {
+        "PlayerShip": {"Components": {"Transform": {"translation": [0.0, 0.0], "scale": [1.0, 1.0], "rotation": 0.0,
+                                                    "zPos": 0.0},
+                                      "SkeletonAnim": {"skeletonPath": "Broken/Ship.skeleton"}}}}}})"}});
+    std::filesystem::create_directories(folder + "/Broken");
+    std::ofstream(folder + "/Broken/Ship.skeleton")
+        << R"({"Ship": {"atlasPath": "Assets/Skeletons/Ship/Ship.atlas", "skeletonPath": "Broken/Ship.json"}})";
+    std::ofstream(folder + "/Broken/Ship.json")
+        << R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}, {"name": "hull", "parent": "keel"}]})";
+    const std::string logPath = testing::TempDir() + "quennary_skeleton.log";
+    const pid_t pid = StartGame(logPath, "1", folder);
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
+    const std::string err = ReadFile(logPath + ".err");
+    const std::string log = ReadFile(logPath);
+    const std::string text = "log for more details:\n\nFailed to load from the skeleton: ";
+    const std::size_t at = err.find(text);
+    ASSERT_NE(at, std::string::npos) << err;
+    // The runtime's reason names the file and the missing bone; the log has the same line.
+    const std::size_t start = at + text.size();
+    const std::string reason = err.substr(start, err.find('\n', start) - start);
+    EXPECT_NE(reason.find("keel"), std::string::npos) << reason;
+    EXPECT_NE(log.find("): Failed to load from the skeleton: " + reason + "\n"), std::string::npos) << log;
+}

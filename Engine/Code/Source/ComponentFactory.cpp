@@ -1,11 +1,13 @@
 #include "ComponentFactory.h"
 
+#include "AnimationPlayer.h"
 #include "CollisionColorChange.h"
 #include "Logger.h"
 #include "ParticleEmitter.h"
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
+#include "SkeletonAnim.h"
 #include "SoundPlayer.h"
 #include "Sprite.h"
 #include "Text.h"
@@ -43,6 +45,8 @@ void ComponentFactory::Load()
     Register<Reactive>();
     Register<ParticleEmitter>();
     Register<Text>();
+    Register<SkeletonAnim>();
+    Register<AnimationPlayer>();
     // --- engine component registrations: end ---
 }
 

@@ -19,6 +19,7 @@
 #include "WindowStateManager.h"
 
 #include "Dialog.h"
+#include "spine/spine.h"
 
 #include <GLFW/glfw3.h>
 
@@ -191,6 +192,8 @@ void Engine::TearDown()
     window = nullptr;
     systems.clear();
     EventSystem::DeleteAllHandlers();
+    // Last: the runtime's shared empty animation.
+    spAnimationState_disposeStatics();
     Logger::GetInstance()->Flush();
 }
 

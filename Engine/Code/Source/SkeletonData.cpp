@@ -1,0 +1,150 @@
+#include "SkeletonData.h"
+
+#include "FilePath.h"
+#include "Logger.h"
+#include "ResourceManager.h"
+#include "Texture.h"
+#include "TextureSource.h"
+
+#include "spine/extension.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace Halvern
+{
+
+namespace
+{
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// Logs the error and throws it.
+[[noreturn]] void Fail(const std::string& logged, const std::string& thrown)
+{
+    HV_LOG(Logger::ERROR, logged);
+    throw std::runtime_error(thrown);
+}
+} // namespace
+
+SkeletonData::SkeletonData(const std::string& path) : Resource(path)
+{
+    AddField("atlasPath", &atlasPath);
+    AddField("skeletonPath", &skeletonPath);
+}
+
+SkeletonData::~SkeletonData()
+{
+    Release();
+}
+
+void SkeletonData::Load()
+{
+    HV_LOG(Logger::INFO, "Attempting to load an atlas ", Quoted(atlasPath), ".");
+    // A page image that cannot be opened throws out of the texture hook; the
+    // runtime frees its half-built atlas and lets the exception pass.
+    atlas = spAtlas_createFromFile(atlasPath.c_str(), nullptr);
+    if (atlas == nullptr)
+        Fail("Failed to find the atlas for " + Quoted(atlasPath) + ".", "Failed to load the atlas for Spine file.");
+
+    HV_LOG(Logger::INFO, "Attempting to load the json from the atlas ", Quoted(atlasPath), ".");
+    spSkeletonJson* reader = spSkeletonJson_create(atlas);
+    if (reader == nullptr)
+    {
+        Release();
+        Fail("Failed to load the json file for" + Quoted(skeletonPath),
+             "Failed to load the JSON file for a Spine file");
+    }
+
+    HV_LOG(Logger::INFO, "Attemping to read the skeleton from the skeleton file ", Quoted(skeletonPath), ".");
+    reader->scale = kScale;
+    skeletonData = spSkeletonJson_readSkeletonDataFile(reader, skeletonPath.c_str());
+    if (skeletonData == nullptr)
+    {
+        const std::string message =
+            "Failed to load from the skeleton: " + std::string(reader->error != nullptr ? reader->error : "");
+        spSkeletonJson_dispose(reader);
+        Release();
+        Fail(message, message);
+    }
+    if (reader->warning != nullptr)
+        HV_LOG(Logger::WARNING, reader->warning);
+
+    HV_LOG(Logger::INFO, "Attemping to read the animation state from the skeleton file ", Quoted(skeletonPath), ".");
+    stateData = spAnimationStateData_create(skeletonData);
+    spSkeletonJson_dispose(reader);
+    if (stateData == nullptr)
+    {
+        Release();
+        Fail("Failed to create the animation state.", "Failed to create the animation state.");
+    }
+}
+
+void SkeletonData::Unload()
+{
+    Release();
+}
+
+void SkeletonData::Release()
+{
+    if (stateData != nullptr)
+        spAnimationStateData_dispose(stateData);
+    if (skeletonData != nullptr)
+        spSkeletonData_dispose(skeletonData);
+    if (atlas != nullptr)
+        spAtlas_dispose(atlas);
+    stateData = nullptr;
+    skeletonData = nullptr;
+    atlas = nullptr;
+}
+
+void SkeletonData::DrawEditor()
+{
+    SerializableObject::DrawEditor();
+}
+
+} // namespace Halvern
+
+// What the runtime leaves to its user: page textures are the ResourceManager's
+// textures, each wrapped in a texture source of the page's own; files are read
+// whole, backslashed paths included.
+extern "C"
+{
+
+    void _spAtlasPage_createTexture(spAtlasPage* self, const char* path)
+    {
+        using namespace Halvern;
+        Texture* texture = ResourceManager::GetInstance()->Get<Texture>(path);
+        if (texture == nullptr)
+            return;
+        self->rendererObject = new TextureSource(texture);
+        self->width = texture->width;
+        self->height = texture->height;
+    }
+
+    void _spAtlasPage_disposeTexture(spAtlasPage* self)
+    {
+        // The texture itself stays with the ResourceManager.
+        delete static_cast<Halvern::TextureSource*>(self->rendererObject);
+        self->rendererObject = nullptr;
+    }
+
+    char* _spUtil_readFile(const char* path, int* length)
+    {
+        std::ifstream file(Halvern::NativePath(path), std::ios::binary);
+        if (!file)
+            return nullptr;
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        char* buffer = static_cast<char*>(spUtil_malloc(bytes.size() + 1));
+        if (buffer == nullptr)
+            return nullptr;
+        bytes.copy(buffer, bytes.size());
+        buffer[bytes.size()] = '\0';
+        *length = static_cast<int>(bytes.size());
+        return buffer;
+    }
+}
