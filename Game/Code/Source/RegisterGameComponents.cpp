@@ -1,13 +1,30 @@
 #include "RegisterGameComponents.h"
 
+#include "ArchetypeLoader.h"
 #include "ComponentFactory.h"
+#include "FadeOnEvent.h"
+#include "GamestateChanger.h"
+#include "MoveOnEvent.h"
+#include "OnClickChangeVolume.h"
+#include "OnClickEvent.h"
+#include "OnClickEventSystems.h"
+#include "OnHoverEvent.h"
 
 namespace Halvern
 {
 
 void RegisterGameComponents()
 {
-    ComponentFactory::GetInstance();
+    ComponentFactory* factory = ComponentFactory::GetInstance();
+    // The factory keeps them in byte order of name, whatever the order here.
+    factory->Register<ArchetypeLoader>();
+    factory->Register<FadeOnEvent>();
+    factory->Register<GamestateChanger>();
+    factory->Register<MoveOnEvent>();
+    factory->Register<OnClickChangeVolume>();
+    factory->Register<OnClickEvent>();
+    factory->Register<OnClickEventSystems>();
+    factory->Register<OnHoverEvent>();
 }
 
 } // namespace Halvern
