@@ -28,6 +28,7 @@ protected:
     void TearDown() override
     {
         SpaceTest::TearDown();
+        ComponentFactory::GetInstance()->Unload();
         for (KeyState& state : InputManager::keyStates)
             state = KeyState();
     }
