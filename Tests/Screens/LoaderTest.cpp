@@ -148,3 +148,33 @@ TEST_F(Loader, WithNothingToLoadItFinishesOnceOnTheFirstFramePastTheMinimumAndRe
     Frame(0.5f);
     EXPECT_EQ(announced.names.size(), 2u) << "once";
 }
+
+// The game's own loading screen, as the battle opens it over its paused space.
+TEST_F(Loader, TheGamesLoadingScreenTurnsItsSpinnerUntilLoadedThenGoes)
+{
+    Answers answers({Strings{"Rock", "Tree"}});
+    NamedEventLog announced({"FinishedLoading"});
+    LogCapture capture(3);
+    Space* space = MakeSpace("LoadingSpace", "LoadingScreen");
+    Frame(0.0f);
+    for (const char* name : {"Backdrop", "Title", "Spinner", "Star", "Loader"})
+        EXPECT_NE(space->FindObject(name), nullptr) << name;
+    ASSERT_NE(space->FindObject("Spinner"), nullptr);
+    const Transform* spinner = space->FindObject("Spinner")->GetComponent<Transform>();
+
+    int frames = 0;
+    float lastTurn = spinner->rotation;
+    for (; announced.names.empty() && frames < 600; ++frames)
+    {
+        Frame();
+        EXPECT_NE(spinner->rotation, lastTurn) << "turning at frame " << frames;
+        lastTurn = spinner->rotation;
+    }
+    EXPECT_TRUE(Loaded("Rock") && Loaded("Tree"));
+    // Two seconds at 60 frames a second; the loads were done long before.
+    EXPECT_GE(frames, 120);
+    EXPECT_LE(frames, 122);
+    Frame();
+    EXPECT_EQ(manager->FindSpace("LoadingSpace"), nullptr);
+    EXPECT_EQ(capture.Text(), "") << "no error reading or running it";
+}
