@@ -9,6 +9,7 @@
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
+#include "SpriteText.h"
 
 namespace Halvern
 {
@@ -25,6 +26,7 @@ void RegisterGameComponents()
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
+    factory->Register<SpriteText>();
 }
 
 } // namespace Halvern
