@@ -168,7 +168,7 @@ TEST(ProgramGL, ShowsTheTitleScreen)
 }
 
 // The game's loading screen as the first state of the main space: the gilded name
-// above a turning ring of beads on the night sky, until its loader, with nothing to
+// above a turning ring of beads and the label on the night sky, until its loader, with nothing to
 // load, removes the space after its minimum time and the window goes black. The
 // minimum is raised from two seconds to five, so a busy machine still sees it.
 TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
@@ -209,6 +209,12 @@ TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
     EXPECT_GT(gold(first, 480, 170, 1440, 330), 10000) << "the name";
     EXPECT_GT(gold(first, 760, 440, 1160, 840), 2000) << "the beads and the star";
     EXPECT_EQ(gold(first, 0, 900, 1920, 1080), 0);
+    // The word "Loading" in light letters under the ring.
+    int light = 0;
+    for (int y = 862; y < 910; ++y)
+        for (int x = 840; x < 1080; ++x)
+            light += first.At(x, y)[1] > 150;
+    EXPECT_GT(light, 300) << "the label";
     // The sky is opaque: dark blue to its corners, never the black behind it.
     const unsigned char* corner = first.At(5, 5);
     EXPECT_GT(corner[2], corner[0]);
