@@ -13,6 +13,24 @@ using Halvern::Testing::ReadFile;
 using Halvern::Testing::StartGame;
 using Halvern::Testing::WaitForExit;
 
+namespace
+{
+// The run ends with a failing status, the message box's text giving the reason,
+// and the reason logged.
+void ExpectFailedWith(pid_t pid, const std::string& logPath, const std::string& reason)
+{
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
+    // Audio libraries may write to the error stream around the message box's text.
+    const std::string err = ReadFile(logPath + ".err");
+    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
+                       "log for more details:\n\n" +
+                       reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+}
+} // namespace
+
 TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
 {
     const std::string logPath = testing::TempDir() + "quennary_close.log";
@@ -92,16 +110,24 @@ TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
     const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});
     const std::string logPath = testing::TempDir() + "quennary_unknown.log";
     const pid_t pid = StartGame(logPath, "1", folder);
-    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
-    const std::string reason = "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!";
-    // Audio libraries may write to the error stream around the message box's text.
-    const std::string err = ReadFile(logPath + ".err");
-    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
-                       "log for more details:\n\n" +
-                       reason + "\n"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+    ExpectFailedWith(pid, logPath, "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!");
+}
+
+// The title screen's texts need the font's faces: a ".font" naming a TrueType file
+// that is not there ends the run at start-up with FreeType's reason.
+TEST(ProgramGL, AFontNamingAMissingFaceEndsTheRunWithTheFaceError)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = GameFolder("quennary_font", "SplashScreen", {});
+    const fs::path fonts = fs::path(folder) / "Assets" / "Fonts";
+    fs::remove(fonts);
+    fs::create_directory(fonts);
+    std::ofstream(fonts / "OpenSans.font") << R"({"OpenSans": {"normalFontPath": "Assets/Fonts/Missing.ttf",
+        "italicFontPath": "", "boldFontPath": "", "boldItalicFontPath": ""}})";
+    fs::copy_file("Assets/GameStates/SplashScreen.gstate", fs::path(folder) / "Assets/GameStates/SplashScreen.gstate");
+    const std::string logPath = testing::TempDir() + "quennary_font.log";
+    const pid_t pid = StartGame(logPath, "1", folder);
+    ExpectFailedWith(pid, logPath, "Failed to create font face Assets/Fonts/Missing.ttf. (cannot open resource)");
 }
 
 // The game as a person starts it, on a 1920 x 1080 screen of its own: the title
