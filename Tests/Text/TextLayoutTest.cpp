@@ -77,6 +77,7 @@ TEST_F(TextLayout, LinesOfTheSplitAndTheWrap)
         {"a\tb", false, {{0, 3, 0.25f, 0.25f}}},
         {"caf\xc3\xa9", false, {{0, 5, 0.375f, 0.25f}}},
         {"\t\n", false, {{0, 1, 0.0f, kStep}}},
+        {"a\n\t", false, {{0, 1, 0.125f, 0.25f}, {2, 3, 0.0f, kStep}}},
         {"aaaaaaaa\xc3\xa9 aa", true, {{0, 10, 1.0f, 0.25f}, {11, 13, 0.25f, 0.25f}}},
     };
     for (const auto& c : cases)
