@@ -1,6 +1,14 @@
 #include "RegisterGameComponents.h"
 
+#include "ArchetypeLoader.h"
 #include "ComponentFactory.h"
+#include "FadeOnEvent.h"
+#include "GamestateChanger.h"
+#include "MoveOnEvent.h"
+#include "OnClickChangeVolume.h"
+#include "OnClickEvent.h"
+#include "OnClickEventSystems.h"
+#include "OnHoverEvent.h"
 #include "SpriteText.h"
 
 namespace Halvern
@@ -8,7 +16,17 @@ namespace Halvern
 
 void RegisterGameComponents()
 {
-    ComponentFactory::GetInstance()->Register<SpriteText>();
+    ComponentFactory* factory = ComponentFactory::GetInstance();
+    // The factory keeps them in byte order of name, whatever the order here.
+    factory->Register<ArchetypeLoader>();
+    factory->Register<FadeOnEvent>();
+    factory->Register<GamestateChanger>();
+    factory->Register<MoveOnEvent>();
+    factory->Register<OnClickChangeVolume>();
+    factory->Register<OnClickEvent>();
+    factory->Register<OnClickEventSystems>();
+    factory->Register<OnHoverEvent>();
+    factory->Register<SpriteText>();
 }
 
 } // namespace Halvern
