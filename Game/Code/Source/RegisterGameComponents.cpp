@@ -1,13 +1,26 @@
 #include "RegisterGameComponents.h"
 
+#include "CardInfo.h"
 #include "ComponentFactory.h"
+#include "Deck.h"
+#include "DiscardPile.h"
+#include "ManaManager.h"
+#include "PhaseManager.h"
+#include "PlayerHand.h"
 
 namespace Halvern
 {
 
 void RegisterGameComponents()
 {
-    ComponentFactory::GetInstance();
+    ComponentFactory* factory = ComponentFactory::GetInstance();
+    // The factory keeps them in byte order of name, whatever the order here.
+    factory->Register<CardInfo>();
+    factory->Register<Deck>();
+    factory->Register<DiscardPile>();
+    factory->Register<ManaManager>();
+    factory->Register<PhaseManager>();
+    factory->Register<PlayerHand>();
 }
 
 } // namespace Halvern
