@@ -43,8 +43,9 @@ void BattleTest::SetUp()
     std::filesystem::current_path(Root() / "Tests/Battle/Fixtures");
     ResetBattleGlobals();
     UseSeeds(1);
-    ComponentFactory::GetInstance()->Load();
+    // The game's classes first, then the engine's, as the program registers them.
     RegisterGameComponents();
+    ComponentFactory::GetInstance()->Load();
     loadListener = std::make_unique<LoadListener>(loadedArchetypes);
 
     SpaceManager* manager = SpaceManager::GetInstance();
