@@ -7,6 +7,7 @@
 #include "ManaManager.h"
 #include "PhaseManager.h"
 #include "PlayerHand.h"
+#include "SpriteText.h"
 
 namespace Halvern
 {
@@ -21,6 +22,7 @@ void RegisterGameComponents()
     factory->Register<ManaManager>();
     factory->Register<PhaseManager>();
     factory->Register<PlayerHand>();
+    factory->Register<SpriteText>();
 }
 
 } // namespace Halvern
