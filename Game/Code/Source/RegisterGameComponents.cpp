@@ -1,14 +1,20 @@
 #include "RegisterGameComponents.h"
 
 #include "ArchetypeLoader.h"
+#include "CardInfo.h"
 #include "ComponentFactory.h"
+#include "Deck.h"
+#include "DiscardPile.h"
 #include "FadeOnEvent.h"
 #include "GamestateChanger.h"
+#include "ManaManager.h"
 #include "MoveOnEvent.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
+#include "PhaseManager.h"
+#include "PlayerHand.h"
 #include "SpriteText.h"
 
 namespace Halvern
@@ -19,13 +25,19 @@ void RegisterGameComponents()
     ComponentFactory* factory = ComponentFactory::GetInstance();
     // The factory keeps them in byte order of name, whatever the order here.
     factory->Register<ArchetypeLoader>();
+    factory->Register<CardInfo>();
+    factory->Register<Deck>();
+    factory->Register<DiscardPile>();
     factory->Register<FadeOnEvent>();
     factory->Register<GamestateChanger>();
+    factory->Register<ManaManager>();
     factory->Register<MoveOnEvent>();
     factory->Register<OnClickChangeVolume>();
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
+    factory->Register<PhaseManager>();
+    factory->Register<PlayerHand>();
     factory->Register<SpriteText>();
 }
 
