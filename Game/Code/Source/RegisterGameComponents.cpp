@@ -1,14 +1,18 @@
 #include "RegisterGameComponents.h"
 
 #include "ArchetypeLoader.h"
+#include "Battlefield.h"
 #include "ComponentFactory.h"
 #include "FadeOnEvent.h"
+#include "GameCursor.h"
 #include "GamestateChanger.h"
 #include "MoveOnEvent.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
+#include "UnitBehavior.h"
+#include "UnitNode.h"
 
 namespace Halvern
 {
@@ -25,6 +29,10 @@ void RegisterGameComponents()
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
+    factory->Register<Battlefield>();
+    factory->Register<GameCursor>();
+    factory->Register<UnitBehavior>();
+    factory->Register<UnitNode>();
 }
 
 } // namespace Halvern
