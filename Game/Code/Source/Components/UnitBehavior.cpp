@@ -83,19 +83,13 @@ void UnitBehavior::Keywords::AddShock(int delta)
 
 void UnitBehavior::TempKeywords::SetTempLightspeed(bool on)
 {
-    // A Lightspeed lent earlier this turn stays lent until the per-turn reset takes it
-    // back; forgetting it here would leave the unit fast for good.
-    const bool lent = tempLightspeed;
-    tempLightspeed = false;
-    if (lent || (on && unit != nullptr && !unit->keywords.lightspeed))
-    {
-        tempLightspeed = true;
-        if (unit != nullptr && !lent)
-        {
-            unit->keywords.lightspeed = true;
-            unit->PlayAnimation(kLightspeedVFX);
-        }
-    }
+    // A loan made earlier this turn stands until the per-turn reset takes it back;
+    // dropping the flag here would leave the unit fast for good.
+    if (tempLightspeed || !on || unit == nullptr || unit->keywords.lightspeed)
+        return;
+    tempLightspeed = true;
+    unit->keywords.lightspeed = true;
+    unit->PlayAnimation(kLightspeedVFX);
 }
 
 UnitBehavior::UnitBehavior() : Component("UnitBehavior")
