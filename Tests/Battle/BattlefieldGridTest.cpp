@@ -1,6 +1,11 @@
 // The battlefield's geometry and row compaction, on nodes outside any space.
+#include "Archetypes.h"
 #include "Battlefield.h"
+#include "ComponentFactory.h"
 #include "GameObject.h"
+#include "Reactive.h"
+#include "RegisterGameComponents.h"
+#include "Sprite.h"
 #include "Transform.h"
 #include "UnitBehavior.h"
 #include "UnitNode.h"
@@ -185,6 +190,41 @@ TEST(BattlefieldGrid, ANodeSwappedWithItselfStaysPut)
     row.field.SwapPlayerNodes(0, 0, 0, 1);
     EXPECT_EQ(row.Layout(), ".UU");
     row.ExpectConsistent("swap");
+}
+
+TEST(BattlefieldGrid, TheGamesOwnNodeArchetypeBuildsTheGrid)
+{
+    ComponentFactory::GetInstance()->Load();
+    RegisterGameComponents();
+    {
+        Battlefield field;
+        field.BuildGrid();
+        ASSERT_EQ(field.playerNodes.size(), 3u);
+        for (const bool player : {true, false})
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                {
+                    GameObject* node = field.GetNodeObject(r, c, player);
+                    ASSERT_NE(node, nullptr);
+                    const UnitNode* unitNode = node->GetComponent<UnitNode>();
+                    ASSERT_NE(unitNode, nullptr);
+                    EXPECT_EQ(unitNode->playerAligned, player);
+                    const Sprite* sprite = node->GetComponent<Sprite>();
+                    ASSERT_NE(sprite, nullptr);
+                    EXPECT_EQ(sprite->textureDir, "Assets/Textures/Battlefield/UnitNode.png.meta");
+                    EXPECT_NE(sprite->textureSource, nullptr);
+                    EXPECT_EQ(sprite->tint, UnitNode::kWhite);
+                    ASSERT_NE(node->GetComponent<Reactive>(), nullptr);
+                    EXPECT_FALSE(node->GetComponent<Reactive>()->blocksEvents);
+                    ExpectAt(node->GetComponent<Transform>()->translation, field.NodePosition(r, c, player).x,
+                             field.NodePosition(r, c, player).y, "node");
+                    GameObject::DeleteTree(node);
+                }
+        const GameObject* death = Archetypes::GetArchetype("UnitDeathVFX");
+        EXPECT_NE(death->GetComponent<Transform>(), nullptr);
+    }
+    Archetypes::GetInstance()->Shutdown();
+    ComponentFactory::GetInstance()->Unload();
 }
 
 } // namespace
