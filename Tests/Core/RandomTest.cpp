@@ -1,5 +1,6 @@
 #include "Random.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
@@ -178,6 +179,34 @@ TEST(Random, RandomSeedIsFreshAndItsCodeReproducesIt)
     Random replay(first.seed);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(replay.Next(), first.Next());
+}
+
+TEST(Random, SeedProviderReplacesTheSystemSourceUntilRemoved)
+{
+    std::uint32_t next = 0;
+    Random::SetSeedProvider([&next]() { return std::array<std::uint32_t, 2>{0x1234u + next, 0u + next++}; });
+    EXPECT_TRUE(Random::HasSeedProvider());
+    Random first("Random Seed");
+    Random bad("not a seed");
+    Random again("Random Seed");
+    Random::SetSeedProvider(nullptr);
+    EXPECT_FALSE(Random::HasSeedProvider());
+
+    // The provider's words are the state before the warm-up; a zero word is replaced.
+    Random expected("Random Seed");
+    expected.x = 0x1234u;
+    expected.y = 0x2e95451eu;
+    expected.EncodeSeed();
+    EXPECT_EQ(first.seed, expected.seed);
+    Random replay(expected.seed);
+    EXPECT_EQ(replay.x, first.x);
+    EXPECT_EQ(replay.y, first.y);
+    EXPECT_NE(bad.seed, first.seed) << "a bad seed text also draws from the provider";
+    EXPECT_NE(again.seed, bad.seed);
+
+    Random fresh("Random Seed");
+    Random fresh2("Random Seed");
+    EXPECT_NE(fresh.seed, fresh2.seed) << "the system's source again";
 }
 
 TEST(Random, RangeDrawsByRejection)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Halvern
@@ -36,8 +38,17 @@ public:
         return Range(static_cast<float>(lo), static_cast<float>(hi));
     }
 
-    // Fresh state words from the system (clocks when it fails), then their code into `seed`.
+    // Fresh state words from the seed provider when one is installed, else from the
+    // system (clocks when it fails), then their code into `seed`.
     void RandomizeSeed();
+
+    // Hands out the state words of every fresh seed. Tests install one so that draws
+    // seeded from "Random Seed" are exact; the game never does. Zero words are
+    // replaced as for any seed.
+    using SeedProvider = std::function<std::array<std::uint32_t, 2>()>;
+    // An empty provider goes back to the system's source.
+    static void SetSeedProvider(SeedProvider provider);
+    static bool HasSeedProvider();
     // State words from `seed`; throws std::runtime_error for a bad seed code.
     void DecodeSeed();
     // The seed code of the current state words into `seed`.

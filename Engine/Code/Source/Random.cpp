@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace Halvern
 {
@@ -20,6 +21,12 @@ constexpr int kMaxDraws = 100;
 std::uint32_t NonZero(std::uint32_t word)
 {
     return word == 0 ? kZeroReplacement : word;
+}
+
+Random::SeedProvider& InstalledSeedProvider()
+{
+    static Random::SeedProvider provider;
+    return provider;
 }
 
 // 5-bit digit at position i of a seed code; -1 for an invalid character.
@@ -102,8 +109,26 @@ float Random::Range(float lo, float hi)
     return u * (hi - lo) + lo;
 }
 
+void Random::SetSeedProvider(SeedProvider provider)
+{
+    InstalledSeedProvider() = std::move(provider);
+}
+
+bool Random::HasSeedProvider()
+{
+    return static_cast<bool>(InstalledSeedProvider());
+}
+
 void Random::RandomizeSeed()
 {
+    if (const SeedProvider& provider = InstalledSeedProvider())
+    {
+        const std::array<std::uint32_t, 2> words = provider();
+        x = NonZero(words[0]);
+        y = NonZero(words[1]);
+        EncodeSeed();
+        return;
+    }
     try
     {
         std::random_device source;

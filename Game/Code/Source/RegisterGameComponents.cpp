@@ -2,15 +2,21 @@
 
 #include "ArchetypeLoader.h"
 #include "Battlefield.h"
+#include "CardInfo.h"
 #include "ComponentFactory.h"
+#include "Deck.h"
+#include "DiscardPile.h"
 #include "FadeOnEvent.h"
 #include "GameCursor.h"
 #include "GamestateChanger.h"
+#include "ManaManager.h"
 #include "MoveOnEvent.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
+#include "PhaseManager.h"
+#include "PlayerHand.h"
 #include "UnitBehavior.h"
 #include "UnitNode.h"
 
@@ -29,6 +35,12 @@ void RegisterGameComponents()
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
+    factory->Register<CardInfo>();
+    factory->Register<Deck>();
+    factory->Register<DiscardPile>();
+    factory->Register<ManaManager>();
+    factory->Register<PhaseManager>();
+    factory->Register<PlayerHand>();
     factory->Register<Battlefield>();
     factory->Register<GameCursor>();
     factory->Register<UnitBehavior>();
