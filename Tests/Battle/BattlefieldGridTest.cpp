@@ -196,6 +196,8 @@ TEST(BattlefieldGrid, TheGamesOwnNodeArchetypeBuildsTheGrid)
 {
     ComponentFactory::GetInstance()->Load();
     RegisterGameComponents();
+    // The game's own list, whichever folder the system was made in.
+    Archetypes::GetInstance()->listFile.ParseFile();
     {
         Battlefield field;
         field.BuildGrid();

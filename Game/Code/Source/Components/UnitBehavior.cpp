@@ -2,6 +2,7 @@
 
 #include "Archetypes.h"
 #include "Battlefield.h"
+#include "Deck.h"
 #include "EventSystem.h"
 #include "GameObject.h"
 #include "Random.h"
@@ -290,7 +291,25 @@ void UnitBehavior::Die()
     owner->Destroy();
 }
 
-void UnitBehavior::PutBackIntoDeck() {}
+void UnitBehavior::PutBackIntoDeck()
+{
+    const GameObject* owner = GetOwner();
+    Space* space = SpaceOf(this);
+    if (owner == nullptr || space == nullptr || space->FindObject("CardManager") == nullptr)
+        return;
+    // The card manager's deck is the space's "Deck".
+    Deck* deck = FindInSpace<Deck>(this, "Deck");
+    if (deck == nullptr)
+        return;
+    const std::size_t count = deck->cards.size();
+    unsigned int index = 0;
+    if (count >= 2)
+    {
+        Random random("Random Seed");
+        index = random.Range(0, count - 1);
+    }
+    deck->InsertCard(owner->GetArchetypeName(), index);
+}
 
 float UnitBehavior::GetEffectDelaySum(const std::string& eventName) const
 {

@@ -1,6 +1,7 @@
 #include "UnitNode.h"
 
 #include "Battlefield.h"
+#include "CardInfo.h"
 #include "EventSystem.h"
 #include "GameCursor.h"
 #include "GameObject.h"
@@ -12,16 +13,18 @@ namespace Halvern
 
 namespace
 {
-constexpr int kUnit = 0;
-constexpr int kTargetingAction = 1;
-constexpr int kNonTargetingAction = 2;
-constexpr int kPlacedUnit = 3;
+constexpr int kUnit = CardInfo::UNIT;
+constexpr int kTargetingAction = CardInfo::TARGETING_ACTION;
+constexpr int kNonTargetingAction = CardInfo::NON_TARGETING_ACTION;
+constexpr int kPlacedUnit = CardInfo::PLACED_UNIT;
 
 // Where a held card was picked up from: its own CardInfo's, else the first found below it.
 GameObject* HomeParentOf(const GameObject* card)
 {
-    (void)card;
-    return nullptr;
+    const CardInfo* info = card->GetComponent<CardInfo>();
+    if (info == nullptr)
+        info = card->GetComponentInChildren<CardInfo>();
+    return info ? info->homeParent : nullptr;
 }
 } // namespace
 
