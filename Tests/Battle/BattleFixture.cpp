@@ -30,29 +30,6 @@ struct LoadListener : HalvernObject
     std::vector<std::string>& names;
 };
 
-const char* const kPhaseEvents[] = {"EnterGameStartPhase",
-                                    "ExitGameStartPhase",
-                                    "EnterEnemySummonPhase",
-                                    "ExitEnemySummonPhase",
-                                    "EnterEnemyBossMovementPhase",
-                                    "ExitEnemyBossMovementPhase",
-                                    "EnterEnemyBossActionPhase",
-                                    "ExitEnemyBossActionPhase",
-                                    "EnterActionBeginPhase",
-                                    "ExitActionBeginPhase",
-                                    "EnterActionPlayerActionsPhase",
-                                    "ExitActionPlayerActionsPhase",
-                                    "EnterActionEndPhase",
-                                    "ExitActionEndPhase",
-                                    "EnterCombatDamagePhase",
-                                    "ExitCombatDamagePhase",
-                                    "EnterResolutionUpkeepPhase",
-                                    "ExitResolutionUpkeepPhase",
-                                    "EnterResolutionMovementPhase",
-                                    "ExitResolutionMovementPhase",
-                                    "TurnStart",
-                                    "CombatStarted",
-                                    "CombatEnded"};
 } // namespace
 
 const std::filesystem::path& BattleTest::Root()
@@ -193,8 +170,12 @@ void BattleTest::Send(const std::string& name)
 
 void BattleTest::HearPhaseEvents()
 {
-    for (const char* name : kPhaseEvents)
-        recorder.Hear(space, std::string(name));
+    for (const std::string& phase : PhaseNames)
+    {
+        recorder.Hear(space, "Enter" + phase + "Phase");
+        recorder.Hear(space, "Exit" + phase + "Phase");
+    }
+    recorder.Hear(space, {"TurnStart", "CombatStarted", "CombatEnded"});
 }
 
 GameObject* BattleTest::Object(const std::string& name) const

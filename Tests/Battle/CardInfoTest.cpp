@@ -39,25 +39,23 @@ TEST_F(CardData, ACardReadFromItsArchetypeAndCopiedKeepsEveryField)
         SCOPED_TRACE(c.archetype);
         auto* card = new GameObject(*Archetypes::GetArchetype(c.archetype));
         space->AddObject(card);
+        const auto expectFields = [&c](const CardInfo* info) {
+            EXPECT_EQ(info->cardType, c.type);
+            EXPECT_EQ(info->manaCost, c.manaCost);
+            EXPECT_EQ(info->abyssal, c.abyssal);
+            EXPECT_EQ(info->movable, c.movable);
+            EXPECT_EQ(info->affectsWholeRow, c.affectsWholeRow);
+            EXPECT_EQ(info->actionCardVFX, c.vfx);
+        };
         CardInfo* info = card->GetComponent<CardInfo>();
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->cardType, c.type);
-        EXPECT_EQ(info->manaCost, c.manaCost);
-        EXPECT_EQ(info->abyssal, c.abyssal);
-        EXPECT_EQ(info->movable, c.movable);
-        EXPECT_EQ(info->affectsWholeRow, c.affectsWholeRow);
-        EXPECT_EQ(info->actionCardVFX, c.vfx);
+        expectFields(info);
 
         info->homeParent = card;
         std::unique_ptr<Component> copy(info->Clone());
         auto* clone = dynamic_cast<CardInfo*>(copy.get());
         ASSERT_NE(clone, nullptr);
-        EXPECT_EQ(clone->cardType, c.type);
-        EXPECT_EQ(clone->manaCost, c.manaCost);
-        EXPECT_EQ(clone->abyssal, c.abyssal);
-        EXPECT_EQ(clone->movable, c.movable);
-        EXPECT_EQ(clone->affectsWholeRow, c.affectsWholeRow);
-        EXPECT_EQ(clone->actionCardVFX, c.vfx);
+        expectFields(clone);
         EXPECT_EQ(clone->homeParent, nullptr);
         EXPECT_EQ(clone->gameCursor, nullptr);
     }
