@@ -1,79 +1,17 @@
 #include "Capture.h"
+#include "GameProcess.h"
 #include "WindowSystem.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
-#include <vector>
 
+using Halvern::Testing::GameFolder;
 using Halvern::Testing::ReadFile;
-
-namespace
-{
-// Starts the game as a person would, from the repository root (or the given folder),
-// its output in a file and its error stream in another.
-pid_t StartGame(const std::string& logPath, const char* consoleLevel, const std::string& folder = "")
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive a failed test
-        if (!folder.empty() && chdir(folder.c_str()) != 0)
-            _exit(127);
-        if (!std::freopen((logPath + ".err").c_str(), "w", stderr))
-            _exit(127);
-        if (!std::freopen(logPath.c_str(), "w", stdout))
-            _exit(127);
-        setenv("QUENNARY_CONSOLE_LEVEL", consoleLevel, 1);
-        execl(QUENNARY_EXECUTABLE, QUENNARY_EXECUTABLE, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// A folder of the game's own Assets, except for its launch settings, which name
-// `firstState`, and the game states, which are the given ones (name, text).
-std::string GameFolder(const std::string& name, const std::string& firstState,
-                       const std::vector<std::pair<std::string, std::string>>& states)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / (name + "_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "Assets" / "GameStates");
-    for (const fs::directory_entry& entry : fs::directory_iterator("Assets"))
-    {
-        const std::string item = entry.path().filename().string();
-        if (item != "Launch.settings" && item != "GameStates")
-            fs::create_directory_symlink(fs::absolute(entry.path()), folder / "Assets" / item);
-    }
-    std::ofstream(folder / "Assets" / "Launch.settings")
-        << "{\"LaunchSettings\": {\"initGameState\": \"" << firstState << "\"}}\n";
-    for (const auto& [state, text] : states)
-        std::ofstream(folder / "Assets" / "GameStates" / (state + ".gstate")) << text;
-    return folder.string();
-}
-
-// The exit status, or -1 when the game had to be killed after 20 s.
-int WaitForExit(pid_t pid)
-{
-    int status = 0;
-    for (int i = 0; i < 400; ++i)
-    {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-} // namespace
+using Halvern::Testing::StartGame;
+using Halvern::Testing::WaitForExit;
 
 TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
 {
@@ -209,6 +147,80 @@ TEST(ProgramGL, ShowsTheTitleScreen)
     }
     if (testing::Test::HasFailure() && picture.width > 0)
         std::printf("The window showed %s\n", picture.WritePng("ProgramGL.ShowsTheTitleScreen").c_str());
+
+    Halvern::Testing::SendCloseRequest(window.id);
+    EXPECT_EQ(WaitForExit(pid), 0);
+}
+
+// The game's loading screen as the first state of the main space: the gilded name
+// above a turning ring of beads on the night sky, until its loader, with nothing to
+// load, removes the space after its minimum time and the window goes black. The
+// minimum is raised from two seconds to five, so a busy machine still sees it.
+TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
+{
+    Halvern::Testing::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    std::string state = ReadFile("Assets/GameStates/LoadingScreen.gstate");
+    const std::size_t minimum = state.find("\"minLoadTime\": 2.0");
+    ASSERT_NE(minimum, std::string::npos);
+    state.replace(minimum, std::strlen("\"minLoadTime\": 2.0"), "\"minLoadTime\": 5.0");
+    const std::string folder = GameFolder("quennary_loading", "LoadingScreen", {{"LoadingScreen", state}});
+    const std::string logPath = testing::TempDir() + "quennary_loading.log";
+    const pid_t pid = StartGame(logPath, "1", folder);
+    auto window = Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0);
+    ASSERT_NE(window.id, 0u);
+
+    // Gold: the name lies in the band y 170..330 around the middle, the beads in the
+    // square of the ring below it.
+    const auto gold = [](const Halvern::Testing::WindowPicture& p, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const unsigned char* c = p.At(x, y);
+                count += c[0] > 150 && c[0] > c[2] + 60;
+            }
+        return count;
+    };
+    Halvern::Testing::WindowPicture first, later;
+    for (int attempt = 0; attempt < 60; ++attempt)
+    {
+        usleep(50000);
+        first = Halvern::Testing::GrabWindow(window.id);
+        if (first.width == 1920 && first.height == 1080 && gold(first, 480, 170, 1440, 330) > 10000)
+            break;
+    }
+    ASSERT_EQ(first.width, 1920);
+    EXPECT_GT(gold(first, 480, 170, 1440, 330), 10000) << "the name";
+    EXPECT_GT(gold(first, 760, 440, 1160, 840), 2000) << "the beads and the star";
+    EXPECT_EQ(gold(first, 0, 900, 1920, 1080), 0);
+    // The sky is opaque: dark blue to its corners, never the black behind it.
+    const unsigned char* corner = first.At(5, 5);
+    EXPECT_GT(corner[2], corner[0]);
+    EXPECT_GT(corner[0] + corner[1] + corner[2], 0);
+    const unsigned char* middle = first.At(960, 700);
+    EXPECT_GT(middle[2], 40);
+
+    usleep(200000);
+    later = Halvern::Testing::GrabWindow(window.id);
+    ASSERT_EQ(later.width, 1920);
+    int moved = 0;
+    for (int y = 440; y < 840; ++y)
+        for (int x = 760; x < 1160; ++x)
+            moved += std::abs(first.At(x, y)[0] - later.At(x, y)[0]) > 40;
+    EXPECT_GT(moved, 500) << "the ring turns";
+    if (testing::Test::HasFailure())
+        std::printf("The window showed %s\n", first.WritePng("ProgramGL.LoadingScreen").c_str());
+
+    // Removed after its minimum time: nothing is left to draw.
+    bool black = false;
+    for (int attempt = 0; attempt < 200 && !black; ++attempt)
+    {
+        usleep(50000);
+        later = Halvern::Testing::GrabWindow(window.id);
+        black = later.width == 1920 && later.At(960, 300)[0] + later.At(960, 300)[2] + later.At(5, 5)[2] == 0;
+    }
+    EXPECT_TRUE(black) << "the loading space stayed";
 
     Halvern::Testing::SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);

@@ -1,5 +1,6 @@
 #include "ComponentFactory.h"
 #include "Capture.h"
+#include "ChangedJson.h"
 #include "DataFiles.h"
 #include "GameObject.h"
 #include "RegisterGameComponents.h"
@@ -117,34 +118,6 @@ TEST(ComponentFactory, CreateMakesNewDetachedComponentsByExactName)
     LogCapture capture(3);
     EXPECT_EQ(ThrownText([&] { factory->Create("Probe"); }), "Failed to create the componentPtr for \"Probe\".\n");
 }
-
-namespace
-{
-// A JSON value of the same shape and types with every leaf changed.
-JsonValue Changed(const JsonValue& value, JsonAllocator& allocator)
-{
-    JsonValue changed;
-    if (value.IsBool())
-        changed.SetBool(!value.GetBool());
-    else if (value.IsInt())
-        changed.SetInt(value.GetInt() == 0 ? 1 : value.GetInt() - 1);
-    else if (value.IsUint())
-        changed.SetUint(value.GetUint() + 1);
-    else if (value.IsNumber())
-        changed.SetDouble(value.GetDouble() + 0.5);
-    else if (value.IsString())
-        changed.SetString((std::string(value.GetString(), value.GetStringLength()) + "~").c_str(), allocator);
-    else if (value.IsArray())
-    {
-        changed.SetArray();
-        for (const JsonValue& element : value.GetArray())
-            changed.PushBack(Changed(element, allocator), allocator);
-    }
-    else
-        changed.CopyFrom(value, allocator);
-    return changed;
-}
-} // namespace
 
 // Every registered class, the engine's and the game's: a clone is a new object of the
 // same class and name whose fields write what the prototype's write, registered on

@@ -75,6 +75,12 @@ protected:
     void TearDown() override
     {
         manager->Shutdown();
+        // The manager lives on, and the next SetUp connects its relays again.
+        for (auto& [key, targets] : EventSystem::GetRegistry())
+            for (EventTarget& target : targets)
+                std::erase_if(target.listeners, [this](const EventListener& listener) {
+                    return listener.listenerId == manager->GetId();
+                });
         std::filesystem::current_path(Root());
     }
 

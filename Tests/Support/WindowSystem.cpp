@@ -266,7 +266,9 @@ bool Xdotool(const std::string& arguments)
 {
     const std::string command = "xdotool " + arguments;
     const bool ok = std::system(command.c_str()) == 0;
-    XSync(glfwGetX11Display(), False);
+    // A test that drives another program's window has no display of its own.
+    if (Display* display = glfwGetX11Display())
+        XSync(display, False);
     return ok;
 }
 

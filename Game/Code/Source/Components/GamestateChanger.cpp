@@ -2,7 +2,6 @@
 
 #include "EventSystem.h"
 #include "GameObject.h"
-#include "InputManager.h"
 #include "Space.h"
 #include "SpaceManager.h"
 #include "Transitioner.h"
@@ -31,44 +30,17 @@ void GamestateChanger::RegisterFields()
 
 void GamestateChanger::Init()
 {
-    GameObject* owner = GetOwner();
-    EventSystem::Connect(owner, this, "MouseButtonPressed", &GamestateChanger::OnMouseButtonPressed);
-    EventSystem::Connect(owner, this, "MouseButtonReleased", &GamestateChanger::OnMouseButtonReleased);
-    EventSystem::Connect(owner, this, "MouseEnter", &GamestateChanger::OnMouseEnter);
-    EventSystem::Connect(owner, this, "MouseExit", &GamestateChanger::OnMouseExit);
+    press.Connect(GetOwner(), [this] { Activate(); });
 }
 
-void GamestateChanger::Update(float)
+void GamestateChanger::Update(float dt)
 {
-    if (!hovered && InputManager::keyStates[0].released)
-        pressed = false;
+    press.Update(dt);
 }
 
 Component* GamestateChanger::Clone() const
 {
     return new GamestateChanger(*this);
-}
-
-void GamestateChanger::OnMouseButtonPressed(const MouseButtonEvent* event)
-{
-    if (event->button == 0)
-        pressed = true;
-}
-
-void GamestateChanger::OnMouseButtonReleased(const MouseButtonEvent* event)
-{
-    if (pressed && event->button == 0)
-        Activate();
-}
-
-void GamestateChanger::OnMouseEnter(const MouseCursorEvent*)
-{
-    hovered = true;
-}
-
-void GamestateChanger::OnMouseExit(const MouseCursorEvent*)
-{
-    hovered = false;
 }
 
 void GamestateChanger::Activate()

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ButtonPress.h"
 #include "Component.h"
 
 #include <string>
 
 namespace Halvern
 {
-
-class MouseButtonEvent;
-class MouseCursorEvent;
 
 // Makes its object a button that goes to another game state on a left click:
 // either "MainSpace" fades over to it, or it opens as a new space on top that
@@ -20,15 +18,11 @@ public:
     GamestateChanger(const GamestateChanger& other);
     ~GamestateChanger() override;
 
+    // Hears the buttons and the cursor on its own object, as the space routes them.
     void Init() override;
     // A left release away from the object cancels a pending press.
     void Update(float dt) override;
     Component* Clone() const override;
-
-    void OnMouseButtonPressed(const MouseButtonEvent* event);
-    void OnMouseButtonReleased(const MouseButtonEvent* event);
-    void OnMouseEnter(const MouseCursorEvent* event);
-    void OnMouseExit(const MouseCursorEvent* event);
 
     // The switch or the new space; the press stays set.
     void Activate();
@@ -39,8 +33,8 @@ public:
 
     std::string gamestateName;
     bool createsNewSpace = false;
-    bool pressed = false;
-    bool hovered = false;
+    // Not copied: a copy starts unpressed and unhovered.
+    ButtonPress press;
 
 private:
     void RegisterFields();

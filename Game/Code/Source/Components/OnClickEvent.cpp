@@ -2,7 +2,6 @@
 
 #include "EventSystem.h"
 #include "GameObject.h"
-#include "InputManager.h"
 #include "Space.h"
 
 namespace Halvern
@@ -33,44 +32,20 @@ void OnClickEvent::RegisterFields(SerializableObject* owner, std::string* eventN
 
 void OnClickEvent::Init()
 {
-    GameObject* owner = GetOwner();
-    EventSystem::Connect(owner, this, "MouseButtonPressed", &OnClickEvent::OnMouseButtonPressed);
-    EventSystem::Connect(owner, this, "MouseButtonReleased", &OnClickEvent::OnMouseButtonReleased);
-    EventSystem::Connect(owner, this, "MouseEnter", &OnClickEvent::OnMouseEnter);
-    EventSystem::Connect(owner, this, "MouseExit", &OnClickEvent::OnMouseExit);
+    press.Connect(GetOwner(), [this] {
+        if (clickAction)
+            clickAction(OwnerSpace(), listenerName, eventName, this);
+    });
 }
 
-void OnClickEvent::Update(float)
+void OnClickEvent::Update(float dt)
 {
-    if (!hovered && InputManager::keyStates[0].released)
-        pressed = false;
+    press.Update(dt);
 }
 
 Component* OnClickEvent::Clone() const
 {
     return new OnClickEvent(*this);
-}
-
-void OnClickEvent::OnMouseButtonPressed(const MouseButtonEvent* event)
-{
-    if (event->button == 0)
-        pressed = true;
-}
-
-void OnClickEvent::OnMouseButtonReleased(const MouseButtonEvent* event)
-{
-    if (pressed && event->button == 0 && clickAction)
-        clickAction(OwnerSpace(), listenerName, eventName, this);
-}
-
-void OnClickEvent::OnMouseEnter(const MouseCursorEvent*)
-{
-    hovered = true;
-}
-
-void OnClickEvent::OnMouseExit(const MouseCursorEvent*)
-{
-    hovered = false;
 }
 
 void OnClickEvent::SendToListener(Space* space, const std::string& listenerName, const std::string& eventName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ButtonPress.h"
 #include "Component.h"
 
 #include <string>
@@ -7,8 +8,6 @@
 namespace Halvern
 {
 
-class MouseButtonEvent;
-class MouseCursorEvent;
 class SerializableObject;
 class Space;
 
@@ -33,12 +32,6 @@ public:
     void Update(float dt) override;
     Component* Clone() const override;
 
-    void OnMouseButtonPressed(const MouseButtonEvent* event);
-    // A left release on the object after a left press clicks; the press stays set.
-    void OnMouseButtonReleased(const MouseButtonEvent* event);
-    void OnMouseEnter(const MouseCursorEvent* event);
-    void OnMouseExit(const MouseCursorEvent* event);
-
     // A named event, sent now, to the space's first live object called listenerName,
     // else to the space. Nothing without a space.
     static void SendToListener(Space* space, const std::string& listenerName, const std::string& eventName,
@@ -48,8 +41,8 @@ public:
 
     std::string eventName;
     std::string listenerName;
-    bool pressed = false;
-    bool hovered = false;
+    // Not copied: a copy starts unpressed and unhovered.
+    ButtonPress press;
     ClickAction clickAction = &OnClickEvent::SendToListener;
 
 protected:
