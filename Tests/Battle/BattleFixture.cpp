@@ -47,8 +47,9 @@ void BattleTest::SetUp()
     Archetypes::GetInstance()->listFile.ParseFile();
     ResetBattleGlobals();
     UseSeeds(1);
-    ComponentFactory::GetInstance()->Load();
+    // The game's classes first, then the engine's, as the program registers them.
     RegisterGameComponents();
+    ComponentFactory::GetInstance()->Load();
     loadListener = std::make_unique<LoadListener>(loadedArchetypes);
 
     SpaceManager* manager = SpaceManager::GetInstance();

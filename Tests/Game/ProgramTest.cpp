@@ -66,7 +66,7 @@ TEST(ProgramGL, StartsTheMainSpaceWithTheFirstGameStateOfTheLaunchSettings)
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
     std::string log = ReadFile(logPath);
-    EXPECT_NE(log.find("MainSpace starts its game state with 4 objects"), std::string::npos) << log;
+    EXPECT_NE(log.find("MainSpace starts its game state with 6 objects"), std::string::npos) << log;
     EXPECT_LT(log.find("Initialising UILerpManager\n"),
               log.find("Reading the game state \"SplashScreen\" into MainSpace"));
     EXPECT_EQ(log.find("Failed to create a game object"), std::string::npos) << log;
@@ -132,7 +132,8 @@ TEST(ProgramGL, ShowsTheTitleScreen)
             for (int x = 0; x < picture.width; ++x)
             {
                 const unsigned char* c = picture.At(x, y);
-                if (c[0] > 150 && c[0] > c[2] + 60)
+                // The lens split gives the grey legal line red fringes.
+                if (c[0] > 150 && c[0] > c[2] + 60 && (y < 1010 || y >= 1050))
                     ++(x >= 96 && x < 1824 && y >= 156 && y < 924 ? gold : goldOutside);
             }
     }
@@ -144,6 +145,20 @@ TEST(ProgramGL, ShowsTheTitleScreen)
             EXPECT_EQ(picture.At(x, y)[0] + picture.At(x, y)[1] + picture.At(x, y)[2], 0) << x << ", " << y;
         // The blue glow behind the word.
         EXPECT_GT(picture.At(960, 520)[2], picture.At(960, 520)[0] + 30);
+        // The prompt below the rule and the legal line at the bottom edge, each
+        // one line of light letters centred on the screen.
+        const auto lightIn = [&picture](int x0, int y0, int x1, int y1) {
+            int light = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (picture.At(x, y)[1] > 120)
+                        ++light;
+            return light;
+        };
+        EXPECT_GT(lightIn(700, 845, 1220, 890), 1500) << "the prompt";
+        EXPECT_EQ(lightIn(0, 845, 700, 890) + lightIn(1220, 845, 1920, 890), 0) << "the prompt is centred";
+        EXPECT_GT(lightIn(660, 1015, 1260, 1045), 600) << "the legal line";
+        EXPECT_EQ(lightIn(0, 1015, 660, 1045) + lightIn(1260, 1015, 1920, 1045), 0) << "the legal line is centred";
     }
     if (testing::Test::HasFailure() && picture.width > 0)
         std::printf("The window showed %s\n", picture.WritePng("ProgramGL.ShowsTheTitleScreen").c_str());

@@ -8,6 +8,7 @@
 #include "Space.h"
 #include "SpaceManager.h"
 #include "Sprite.h"
+#include "Text.h"
 #include "TimeSystem.h"
 #include "Transform.h"
 #include "UnitNode.h"
@@ -163,6 +164,13 @@ TEST_F(TitleScreenGL, TheTitlePictureIsCentredOnTheWindowBetweenBlackBars)
 {
     Space* space = MakeSpace("MainSpace", "SplashScreen");
     ASSERT_NE(space->FindObject("SplashScreen"), nullptr);
+    // The prompt lies over the picture's foot; this case looks at the picture alone.
+    manager->Update(0.0f);
+    for (const char* name : {"ContinueText", "CopyrightText"})
+    {
+        ASSERT_NE(space->FindObject(name), nullptr) << name;
+        space->FindObject(name)->GetComponent<Text>()->tint.a = 0.0f;
+    }
     Frame();
     EXPECT_EQ(space->outputTextureSource, space->effectTextureSources[0]) << "through Chromatic";
     ReadWindow();

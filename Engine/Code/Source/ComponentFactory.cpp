@@ -7,6 +7,7 @@
 #include "Reactive.h"
 #include "SoundPlayer.h"
 #include "Sprite.h"
+#include "Text.h"
 #include "Transform.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ void ComponentFactory::Load()
     Register<CollisionColorChange>();
     Register<SoundPlayer>();
     Register<Reactive>();
+    Register<Text>();
     // --- engine component registrations: end ---
 }
 

@@ -17,6 +17,7 @@
 #include "OnHoverEvent.h"
 #include "PhaseManager.h"
 #include "PlayerHand.h"
+#include "SpriteText.h"
 #include "UnitBehavior.h"
 #include "UnitNode.h"
 
@@ -41,6 +42,7 @@ void RegisterGameComponents()
     factory->Register<ManaManager>();
     factory->Register<PhaseManager>();
     factory->Register<PlayerHand>();
+    factory->Register<SpriteText>();
     factory->Register<Battlefield>();
     factory->Register<GameCursor>();
     factory->Register<UnitBehavior>();
