@@ -252,6 +252,20 @@ TEST_F(UnitRules, KeywordSettersFloorAtZeroAndDriveTheirAnimations)
     EXPECT_EQ(k.unbreakable + k.gravity + k.shock, 3);
 }
 
+TEST_F(UnitRules, GravityLastsUntilTheCombatPhaseEnds)
+{
+    DetachedUnit made;
+    UnitBehavior* unit = made.Start();
+    unit->keywords.AddGravity(3);
+    unit->OnEnterCombatDamagePhase(nullptr);
+    EXPECT_TRUE(unit->inCombat);
+    ObjectLog log(made.object);
+    unit->OnExitCombatDamagePhase(nullptr);
+    EXPECT_FALSE(unit->inCombat);
+    EXPECT_EQ(unit->keywords.gravity, 0);
+    EXPECT_EQ(log.heard, Strings{"stop VZ Gravity VFX 01 Static"});
+}
+
 TEST_F(UnitRules, AttacksPerTurnAreClampedAndNamedInTheRecords)
 {
     const struct
