@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
 #include "Archetypes.h"
+#include "Battlefield.h"
 #include "CardInfo.h"
 #include "ComponentFactory.h"
 #include "Random.h"
@@ -41,6 +42,9 @@ void BattleTest::SetUp()
 {
     Root();
     std::filesystem::current_path(Root() / "Tests/Battle/Fixtures");
+    // The list is parsed when the system is made; a test before this one may have made
+    // it from another folder.
+    Archetypes::GetInstance()->listFile.ParseFile();
     ResetBattleGlobals();
     UseSeeds(1);
     // The game's classes first, then the engine's, as the program registers them.
@@ -249,6 +253,7 @@ void BattleTest::ResetBattleGlobals()
 {
     // Each global of the battle rules is set back here as it is added: the simulation
     // flag, the award statistics, the developer toggles, the previous card-list path.
+    SimulationRunning = false;
 }
 
 } // namespace Halvern::Testing

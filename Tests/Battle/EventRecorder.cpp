@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <sstream>
 
 namespace Halvern::Testing
 {
@@ -45,6 +46,12 @@ std::string Payload(const LoadArchetypesEvent* event)
     for (std::size_t i = 0; i < event->archetypes.size(); ++i)
         text += (i ? "," : "") + event->archetypes[i];
     return text;
+}
+std::string Payload(const CameraShake* event)
+{
+    std::ostringstream text;
+    text << "strength=" << event->strength;
+    return text.str();
 }
 std::string Payload(const PlayAnimationEvent* event)
 {

@@ -42,6 +42,7 @@ std::string Payload(const CardPlayedEvent* event);
 std::string Payload(const CardTargetingEvent* event);
 std::string Payload(const CardSelectionEvent* event);
 std::string Payload(const LoadArchetypesEvent* event);
+std::string Payload(const CameraShake* event);
 std::string Payload(const PlayAnimationEvent* event);
 std::string Payload(const EffectQueryEvent* event);
 std::string Payload(const UnitAttackEvent* event);

@@ -1,13 +1,18 @@
 #include "SpaceGL.h"
+#include "Archetypes.h"
+#include "Battlefield.h"
 #include "ComponentFactory.h"
 #include "Engine.h"
 #include "GameObject.h"
+#include "RegisterGameComponents.h"
+#include "RenderGL.h"
 #include "Space.h"
 #include "SpaceManager.h"
 #include "Sprite.h"
 #include "Text.h"
 #include "TimeSystem.h"
 #include "Transform.h"
+#include "UnitNode.h"
 #include "WindowStateManager.h"
 #include "WindowSystem.h"
 
@@ -409,4 +414,82 @@ TEST_F(SpaceGL, ShapesModesTintsAndSheetCellsReachTheWindow)
     EXPECT_TRUE(RgbIs(image, 64, 84, Rgb(0, 255, 255))) << "cell 5 of the 4 x 2 sheet";
     EXPECT_TRUE(RgbIs(image, 192, 84, kWhiteRgb)) << "a missing texture draws the white default";
     EXPECT_TRUE(RgbIs(image, 448, 84, kBlackRgb)) << "the clear colour between the shapes";
+}
+
+// 96 pixels to the world unit.
+class BattlefieldGL : public SpaceGL
+{
+protected:
+    BattlefieldGL()
+    {
+        windowWidth = 960;
+        windowHeight = 540;
+    }
+
+    // The mean colour of a node's frame at the window: bands just inside its left
+    // and right edges.
+    glm::vec3 FrameColour(glm::vec2 centre) const
+    {
+        const auto column = [this](float x) { return static_cast<int>(windowWidth / 2 + x * 96.0f); };
+        const auto row = [this](float y) { return static_cast<int>(windowHeight / 2 + y * 96.0f); };
+        const int left = column(centre.x - 0.4f);
+        const int right = column(centre.x + 0.4f);
+        glm::vec3 sum(0.0f);
+        int count = 0;
+        for (int y = row(centre.y - 0.55f) + 12; y < row(centre.y + 0.55f) - 12; ++y)
+            for (const int x : {left + 2, left + 3, left + 4, right - 5, right - 4, right - 3})
+            {
+                sum += glm::vec3(glm::u8vec3(image.At(x, y)));
+                ++count;
+            }
+        return sum / static_cast<float>(count);
+    }
+};
+
+// The battlefield grid as the player sees it: the game's own node archetype drawn
+// through the main space onto the window, every node where the grid puts it, in
+// its tint.
+TEST_F(BattlefieldGL, EveryNodeIsDrawnWhereTheGridPutsItInItsTint)
+{
+    RegisterGameComponents();
+    Archetypes::GetInstance()->listFile.ParseFile();
+    Space* space = MakeSpace("MainSpace");
+    auto* object = new GameObject("Battlefield");
+    auto* field = new Battlefield();
+    object->AddComponent(field);
+    space->AddObject(object);
+    Frame();
+    ASSERT_EQ(field->playerNodes.size(), 3u);
+    field->GetNodeObject(1, 2, true)->GetComponent<UnitNode>()->Desolate();
+    field->GetNodeObject(0, 0, false)->GetComponent<UnitNode>()->sprite->tint = UnitNode::kValidTint;
+    Frame();
+    ReadWindow();
+
+    for (const bool player : {true, false})
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                const glm::vec3 colour = FrameColour(field->NodePosition(r, c, player));
+                const std::string where = (player ? "player (" : "enemy (") + std::to_string(r) + ", " +
+                                          std::to_string(c) + ") " + std::to_string(colour.r) + " " +
+                                          std::to_string(colour.g) + " " + std::to_string(colour.b);
+                if (player && r == 1 && c == 2)
+                {
+                    EXPECT_GT(colour.r, 3.0f * colour.g) << where << " magenta";
+                    EXPECT_GT(colour.b, 3.0f * colour.g) << where << " magenta";
+                }
+                else if (!player && r == 0 && c == 0)
+                {
+                    EXPECT_GT(colour.g, 3.0f * colour.r) << where << " green";
+                    EXPECT_GT(colour.g, 3.0f * colour.b) << where << " green";
+                }
+                else
+                {
+                    // White, bright on the black clear (the post effect fringes the top row a little).
+                    EXPECT_GT(glm::min(colour.r, glm::min(colour.g, colour.b)), 80.0f) << where << " white";
+                }
+            }
+    // Nothing is drawn across the centre line between the two sides.
+    EXPECT_EQ(image.CountLitIn(windowWidth / 2 - 4, 0, windowWidth / 2 + 4, windowHeight - 1), 0);
+    Archetypes::GetInstance()->Shutdown();
 }

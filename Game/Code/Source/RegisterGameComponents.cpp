@@ -1,11 +1,13 @@
 #include "RegisterGameComponents.h"
 
 #include "ArchetypeLoader.h"
+#include "Battlefield.h"
 #include "CardInfo.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
 #include "FadeOnEvent.h"
+#include "GameCursor.h"
 #include "GamestateChanger.h"
 #include "ManaManager.h"
 #include "MoveOnEvent.h"
@@ -16,6 +18,8 @@
 #include "PhaseManager.h"
 #include "PlayerHand.h"
 #include "SpriteText.h"
+#include "UnitBehavior.h"
+#include "UnitNode.h"
 
 namespace Halvern
 {
@@ -25,10 +29,12 @@ void RegisterGameComponents()
     ComponentFactory* factory = ComponentFactory::GetInstance();
     // The factory keeps them in byte order of name, whatever the order here.
     factory->Register<ArchetypeLoader>();
+    factory->Register<Battlefield>();
     factory->Register<CardInfo>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
     factory->Register<FadeOnEvent>();
+    factory->Register<GameCursor>();
     factory->Register<GamestateChanger>();
     factory->Register<ManaManager>();
     factory->Register<MoveOnEvent>();
@@ -39,6 +45,8 @@ void RegisterGameComponents()
     factory->Register<PhaseManager>();
     factory->Register<PlayerHand>();
     factory->Register<SpriteText>();
+    factory->Register<UnitBehavior>();
+    factory->Register<UnitNode>();
 }
 
 } // namespace Halvern
