@@ -64,6 +64,10 @@ public:
 
 private:
     void DeleteGL();
+    void GenerateMipmaps();
+
+    // The GL texture has its mipmap levels (made only for a filter that uses them).
+    bool mipmapped = false;
 };
 
 template <>

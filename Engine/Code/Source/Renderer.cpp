@@ -134,6 +134,10 @@ void Renderer::Clear(GLbitfield mask)
 {
     if (!glLoaded)
         return;
+    // Depth and stencil share one buffer: cleared together it is one fill,
+    // depth alone a masked pass over every pixel. Nothing uses the stencil.
+    if (mask & GL_DEPTH_BUFFER_BIT)
+        mask |= GL_STENCIL_BUFFER_BIT;
     glClear(mask);
     HV_CHECK_GL();
 }

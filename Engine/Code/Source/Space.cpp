@@ -72,6 +72,8 @@ void Space::Load()
     for (ViewportView*& view : effectViews)
     {
         view = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
+        // Only full-screen passes go here: no depth to keep.
+        view->needsDepth = false;
         view->UpdateLetterbox();
         // A unit quad covers the whole target.
         view->baseMatrix = glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 1.0f)));
@@ -189,13 +191,17 @@ void Space::RunPostEffects()
 {
     if (effectViews[0] == nullptr || effectViews[1] == nullptr || sceneTextureSource == nullptr)
         return;
-    // Each pass replaces its target's picture, alpha included.
+    // Each pass replaces its target's picture, alpha included, and covers it
+    // whole: no blending and no depth test.
     if (Renderer::glLoaded)
+    {
         glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+    }
     const glm::mat4 world = FullTarget();
 
     Renderer::SetView(effectViews[1]);
-    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Renderer::Clear(GL_COLOR_BUFFER_BIT);
     // A sprite sheet drawn last must not crop the whole picture.
     Renderer::ResetFrameUniforms();
     Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, sceneTextureSource, nullptr, tint, kPassFlags);
@@ -207,7 +213,7 @@ void Space::RunPostEffects()
         if (!effect.enabled)
             continue;
         Renderer::SetView(effectViews[k % 2]);
-        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Renderer::Clear(GL_COLOR_BUFFER_BIT);
         Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, effectTextureSources[(k + 1) % 2], effect.shader,
                            glm::vec4(1.0f), kPassFlags);
         outputTextureSource = effectTextureSources[k % 2];
@@ -217,6 +223,7 @@ void Space::RunPostEffects()
     if (Renderer::glLoaded)
     {
         glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
         HV_CHECK_GL();
     }
 }

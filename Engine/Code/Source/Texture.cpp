@@ -24,6 +24,11 @@ GLint MinFilter(Texture::FilterMode mode)
     }
 }
 
+bool UsesMipmaps(Texture::FilterMode mode)
+{
+    return mode == Texture::TRILINEAR;
+}
+
 GLint MagFilter(Texture::FilterMode mode)
 {
     return mode == Texture::NONE ? GL_NEAREST : GL_LINEAR;
@@ -118,7 +123,11 @@ void Texture::Upload()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
                  pixels.empty() ? nullptr : pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mipmaps only for a filter that samples them: most textures and every
+    // render target never do, and making them is the bulk of start-up.
+    mipmapped = false;
+    if (UsesMipmaps(filter))
+        GenerateMipmaps();
     HV_CHECK_GL();
     SetFilter(filter);
     SetWrap(wrap);
@@ -132,6 +141,8 @@ void Texture::SetFilter(FilterMode mode)
     if (!Renderer::glLoaded || !glTexture)
         return;
     glBindTexture(GL_TEXTURE_2D, glTexture);
+    if (UsesMipmaps(mode) && !mipmapped)
+        GenerateMipmaps();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(mode));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, MagFilter(mode));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -165,8 +176,18 @@ void Texture::Resize(int newWidth, int newHeight)
     const GLenum format = GetGLFormat();
     glBindTexture(GL_TEXTURE_2D, glTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    mipmapped = false;
+    if (UsesMipmaps(filter))
+        GenerateMipmaps();
     glBindTexture(GL_TEXTURE_2D, 0);
     HV_CHECK_GL();
+}
+
+void Texture::GenerateMipmaps()
+{
+    // The texture is bound.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapped = true;
 }
 
 } // namespace Halvern
