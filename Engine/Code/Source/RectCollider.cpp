@@ -35,7 +35,7 @@ void RectCollider::DebugDraw()
     if (Renderer::glLoaded)
         glEnable(GL_DEPTH_CLAMP);
     Renderer::DrawMesh(Renderer::quadMesh, Renderer::OUTLINE, world, nullptr, nullptr, glm::vec4(1.0f),
-                       Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+                       Renderer::BIND_ALL);
     if (Renderer::glLoaded)
         glDisable(GL_DEPTH_CLAMP);
     HV_CHECK_GL();

@@ -3,13 +3,17 @@
 #include "Logger.h"
 #include "Mesh.h"
 #include "ShaderSource.h"
+#include "Texture.h"
 #include "TextureSource.h"
 #include "ViewportView.h"
 
 #include <GLFW/glfw3.h>
 #include <cmath>
+#include <cstddef>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Halvern
 {
@@ -21,6 +25,7 @@ Mesh* Renderer::circleMesh = nullptr;
 Mesh* Renderer::lineMesh = nullptr;
 TextureSource* Renderer::defaultTextureSource = nullptr;
 ShaderSource* Renderer::defaultShader = nullptr;
+bool Renderer::batching = true;
 
 namespace
 {
@@ -94,6 +99,94 @@ void DeleteMesh(Mesh*& mesh)
     delete mesh;
     mesh = nullptr;
 }
+
+// What one queued draw gives the instanced twin of the default shader.
+struct Instance
+{
+    glm::mat4 world;
+    glm::vec4 tint;
+    glm::vec4 cell; // frame size, then frame offset
+};
+
+constexpr GLuint kWorldAttribute = 3; // four columns: 3 to 6
+constexpr GLuint kTintAttribute = 7;
+constexpr GLuint kCellAttribute = 8;
+
+void DescribeInstances()
+{
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+    {
+        const GLuint location = kWorldAttribute + column;
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Instance, world) + column * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Instance, tint)));
+    glVertexAttribPointer(kCellAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Instance, cell)));
+    for (GLuint location = kWorldAttribute; location <= kCellAttribute; ++location)
+    {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+// The queue of draws that share one mesh, mode and texture, and what it
+// draws them with.
+struct Batch
+{
+    int scopes = 0;
+    std::vector<Instance> instances;
+    Mesh* mesh = nullptr;
+    Renderer::RenderMode mode = Renderer::FILL;
+    Texture* texture = nullptr;
+    ShaderSource* program = nullptr; // the instanced twin of the default shader, owned
+    bool programFailed = false;
+    GLuint buffer = 0;
+
+    // The twin, made the first time a draw could be batched; null when it
+    // cannot be built (then nothing is batched).
+    ShaderSource* Program()
+    {
+        if (program != nullptr || programFailed)
+            return program;
+        auto* twin = new ShaderSource("Assets/Shaders/DefaultBatch.vert");
+        twin->stages[ShaderSource::VERTEX] = "Assets/Shaders/DefaultBatch.vert";
+        twin->stages[ShaderSource::FRAGMENT] = "Assets/Shaders/DefaultBatch.frag";
+        try
+        {
+            twin->Load();
+        }
+        catch (const std::exception& error)
+        {
+            HV_LOG(Logger::ERROR, "Draws are not batched: ", error.what());
+            delete twin;
+            programFailed = true;
+            return nullptr;
+        }
+        program = twin;
+        glGenBuffers(1, &buffer);
+        HV_CHECK_GL();
+        return program;
+    }
+
+    void Release()
+    {
+        instances.clear();
+        mesh = nullptr;
+        texture = nullptr;
+        delete program;
+        program = nullptr;
+        programFailed = false;
+        if (buffer && Renderer::glLoaded)
+            glDeleteBuffers(1, &buffer);
+        buffer = 0;
+        scopes = 0;
+    }
+};
+
+Batch batch;
 } // namespace
 
 GLenum (*Renderer::getError)() = ReadGLError;
@@ -121,6 +214,7 @@ void Renderer::Init()
 void Renderer::Shutdown()
 {
     // While OpenGL is still loaded, so the meshes' GL objects go with them.
+    batch.Release();
     DeleteMesh(quadMesh);
     DeleteMesh(circleMesh);
     DeleteMesh(lineMesh);
@@ -134,6 +228,7 @@ void Renderer::Clear(GLbitfield mask)
 {
     if (!glLoaded)
         return;
+    Flush();
     // Depth and stencil share one buffer: cleared together it is one fill,
     // depth alone a masked pass over every pixel. Nothing uses the stencil.
     if (mask & GL_DEPTH_BUFFER_BIT)
@@ -144,13 +239,39 @@ void Renderer::Clear(GLbitfield mask)
 
 void Renderer::SetView(ViewportView* view)
 {
+    Flush();
     currentView = view;
     if (view)
         view->Bind();
 }
 
+namespace
+{
+// The cell the shader's sprite-sheet uniforms hold; zeros when never given,
+// as GL starts them.
+Renderer::FrameCell CellOf(const ShaderSource& shader)
+{
+    Renderer::FrameCell cell{glm::vec2(0.0f), glm::vec2(0.0f)};
+    shader.LastUniform("frameSize", cell.size);
+    shader.LastUniform("frameOffset", cell.offset);
+    return cell;
+}
+} // namespace
+
 void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
                         ShaderSource* shader, const glm::vec4& tint, int flags)
+{
+    Draw(mesh, mode, world, textureSource, shader, tint, flags, nullptr);
+}
+
+void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                        ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell& cell)
+{
+    Draw(mesh, mode, world, textureSource, shader, tint, flags, &cell);
+}
+
+void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                    ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell)
 {
     if (!mesh)
     {
@@ -174,22 +295,112 @@ void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, Tex
     if (!currentView)
         return ReportOnce(noViewReported, "Attempted to draw a mesh without a current view.");
 
+    const bool stock = IsStockShader(shader);
+    // The default shader discards every fragment whose alpha is below half a
+    // step, and its alpha is never above the tint's: nothing would show.
+    if (stock && tint.a <= 0.0f)
+        return;
+    Texture* texture = textureSource->diffuse;
+    if (stock && batch.scopes > 0 && batching && (flags & BIND_TEXTURE) && texture && texture->glTexture &&
+        mesh->vertexArray && mode >= LINE && mode <= FILL && batch.Program())
+    {
+        if (!batch.instances.empty() && (batch.mesh != mesh || batch.mode != mode || batch.texture != texture))
+            Flush();
+        batch.mesh = mesh;
+        batch.mode = mode;
+        batch.texture = texture;
+        const FrameCell frame = cell ? *cell : CellOf(*shader);
+        batch.instances.push_back(Instance{world, tint, glm::vec4(frame.size, frame.offset)});
+        return;
+    }
+    Flush();
+
     if (flags & BIND_SHADER)
         shader->Bind();
+    if (cell)
+    {
+        shader->SetUniform("frameSize", cell->size);
+        shader->SetUniform("frameOffset", cell->offset);
+    }
     shader->SetUniform("projection", currentView->projectionMatrix);
     shader->SetUniform("tint", tint);
     shader->SetUniform("world", world);
     shader->SetUniform("coordinates", currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
-    if ((flags & BIND_TEXTURE) && textureSource->diffuse)
+    if ((flags & BIND_TEXTURE) && texture)
     {
         glActiveTexture(GL_TEXTURE0);
         shader->SetUniform("diffuse", 0);
-        textureSource->diffuse->Bind();
+        texture->Bind();
     }
     mesh->Draw(mode);
     if (flags & BIND_SHADER)
         glUseProgram(0);
     HV_CHECK_GL();
+}
+
+void Renderer::BeginBatch()
+{
+    ++batch.scopes;
+}
+
+void Renderer::EndBatch()
+{
+    if (batch.scopes > 0)
+        --batch.scopes;
+    // Leaving through an exception: the queue goes unseen rather than risk a
+    // second one from the driver.
+    if (std::uncaught_exceptions() > 0)
+        batch.instances.clear();
+    else
+        Flush();
+}
+
+void Renderer::Flush()
+{
+    if (batch.instances.empty())
+        return;
+    if (!glLoaded || !currentView || !batch.program)
+    {
+        batch.instances.clear();
+        return;
+    }
+    // Invisible to the code around it: the program it had bound stays bound.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    ShaderSource* program = batch.program;
+    program->Bind();
+    program->SetUniform("projection", currentView->projectionMatrix);
+    program->SetUniform("coordinates",
+                        currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
+    glActiveTexture(GL_TEXTURE0);
+    program->SetUniform("diffuse", 0);
+    batch.texture->Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    HV_CHECK_GL();
+    batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), batch.buffer, DescribeInstances);
+    glUseProgram(static_cast<GLuint>(previous));
+    batch.instances.clear();
+    HV_CHECK_GL();
+}
+
+void Renderer::SetBlending(bool on)
+{
+    if (!glLoaded)
+        return;
+    Flush();
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    HV_CHECK_GL();
+}
+
+bool Renderer::IsStockShader(const ShaderSource* shader)
+{
+    return shader != nullptr && shader->program != 0 && shader->GetPath() == kDefaultShaderPath;
 }
 
 glm::mat4 Renderer::LineMatrix(const glm::vec3& from, const glm::vec3& to)
@@ -206,9 +417,12 @@ void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, float width,
 {
     if (!glLoaded)
         return;
+    // The width is GL state the queued draws must not see.
+    Flush();
     ResetFrameUniforms();
     glLineWidth(width);
     DrawMesh(lineMesh, LINE, LineMatrix(from, to), defaultTextureSource, defaultShader, tint, flags);
+    Flush();
     glLineWidth(1.0f);
     HV_CHECK_GL();
 }

@@ -39,8 +39,6 @@ Space::~Space()
 
 namespace
 {
-constexpr int kPassFlags = Renderer::BIND_SHADER | Renderer::BIND_TEXTURE;
-
 // A colour target of the scene's size: RGB, nearest, clamped, no pixels.
 Texture* MakeTarget()
 {
@@ -163,9 +161,15 @@ void Space::Draw()
             Renderer::SetView(sceneView);
             Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        // Runs of like draws reach the driver as one; flushed between the
+        // three, which may each set GL state of their own.
+        Renderer::BeginBatch();
         objectManager.Draw();
+        Renderer::Flush();
         gameStateManager.Draw();
+        Renderer::Flush();
         particleManager.Draw();
+        Renderer::EndBatch();
     }
     // Debug mode composites the bare scenes, drawn over by DebugDraw.
     if (!Engine::GetInstance()->debug)
@@ -193,19 +197,28 @@ void Space::RunPostEffects()
         return;
     // Each pass replaces its target's picture, alpha included, and covers it
     // whole: no blending and no depth test.
+    Renderer::SetBlending(false);
     if (Renderer::glLoaded)
-    {
-        glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
-    }
     const glm::mat4 world = FullTarget();
 
-    Renderer::SetView(effectViews[1]);
-    Renderer::Clear(GL_COLOR_BUFFER_BIT);
-    // A sprite sheet drawn last must not crop the whole picture.
-    Renderer::ResetFrameUniforms();
-    Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, sceneTextureSource, nullptr, tint, kPassFlags);
-    outputTextureSource = effectTextureSources[1];
+    // White and opaque through the default shader the tint pass would copy the
+    // scene as it is: an effect that follows reads the scene itself. Without
+    // one the copy stays, so the output is an effect target as always.
+    const bool anyEffect =
+        std::any_of(postEffects.begin(), postEffects.end(), [](const PostEffect& effect) { return effect.enabled; });
+    TextureSource* previous = sceneTextureSource;
+    if (!anyEffect || tint != glm::vec4(1.0f) || !Renderer::IsStockShader(Renderer::defaultShader))
+    {
+        Renderer::SetView(effectViews[1]);
+        Renderer::Clear(GL_COLOR_BUFFER_BIT);
+        // A sprite sheet drawn last must not crop the whole picture.
+        Renderer::ResetFrameUniforms();
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, sceneTextureSource, nullptr, tint,
+                           Renderer::BIND_ALL);
+        previous = effectTextureSources[1];
+    }
+    outputTextureSource = previous;
 
     int k = 0;
     for (const PostEffect& effect : postEffects)
@@ -214,15 +227,16 @@ void Space::RunPostEffects()
             continue;
         Renderer::SetView(effectViews[k % 2]);
         Renderer::Clear(GL_COLOR_BUFFER_BIT);
-        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, effectTextureSources[(k + 1) % 2], effect.shader,
-                           glm::vec4(1.0f), kPassFlags);
-        outputTextureSource = effectTextureSources[k % 2];
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, previous, effect.shader, glm::vec4(1.0f),
+                           Renderer::BIND_ALL);
+        previous = effectTextureSources[k % 2];
+        outputTextureSource = previous;
         ++k;
     }
 
+    Renderer::SetBlending(true);
     if (Renderer::glLoaded)
     {
-        glEnable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         HV_CHECK_GL();
     }

@@ -130,7 +130,7 @@ void SpaceManager::Composite()
         if (picture == nullptr)
             continue;
         Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, picture, nullptr, glm::vec4(1.0f),
-                           Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+                           Renderer::BIND_ALL);
     }
     if (Renderer::glLoaded)
         glEnable(GL_DEPTH_TEST);
