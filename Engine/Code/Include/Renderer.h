@@ -113,6 +113,9 @@ private:
     // Both DrawMesh forms; cell null: the shader's own.
     static void Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
                      ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell);
+    // One draw straight to the driver, the shader and texture source resolved.
+    static void DrawNow(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                        ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell);
 };
 
 template <>

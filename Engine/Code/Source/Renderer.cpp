@@ -8,6 +8,7 @@
 #include "ViewportView.h"
 
 #include <GLFW/glfw3.h>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <exception>
@@ -141,7 +142,9 @@ struct Batch
     Mesh* mesh = nullptr;
     Renderer::RenderMode mode = Renderer::FILL;
     Texture* texture = nullptr;
-    ShaderSource* program = nullptr; // the instanced twin of the default shader, owned
+    TextureSource* textureSource = nullptr;
+    ShaderSource* shader = nullptr;  // the default shader the draws were made with
+    ShaderSource* program = nullptr; // its instanced twin, owned
     bool programFailed = false;
     GLuint buffer = 0;
 
@@ -176,6 +179,8 @@ struct Batch
         instances.clear();
         mesh = nullptr;
         texture = nullptr;
+        textureSource = nullptr;
+        shader = nullptr;
         delete program;
         program = nullptr;
         programFailed = false;
@@ -256,6 +261,40 @@ Renderer::FrameCell CellOf(const ShaderSource& shader)
     shader.LastUniform("frameOffset", cell.offset);
     return cell;
 }
+// Whether the draw may sample the texture below one texel a pixel, where a
+// mipmapping filter reads the smaller levels. The built-in meshes take their
+// texture coordinates as position + 0.5, so the matrices tell the texels per
+// pixel; any other mesh is taken to shrink.
+bool Shrinks(const Mesh* mesh, const glm::mat4& world, const Texture& texture, Renderer::FrameCell cell)
+{
+    if (mesh != Renderer::quadMesh && mesh != Renderer::circleMesh && mesh != Renderer::lineMesh)
+        return true;
+    const ViewportView& view = *Renderer::currentView;
+    const glm::mat4 toClip = view.projectionMatrix * view.letterboxMatrix * view.baseMatrix * view.viewMatrix * world;
+    // Pixels per unit of the mesh's x and y.
+    const glm::vec2 half(view.width / 2.0f, view.height / 2.0f);
+    const glm::vec2 alongX = glm::vec2(toClip[0]) * half;
+    const glm::vec2 alongY = glm::vec2(toClip[1]) * half;
+    const float det = alongX.x * alongY.y - alongY.x * alongX.y;
+    if (std::abs(det) < 1e-12f)
+        return true;
+    if (cell.size == glm::vec2(0.0f))
+        cell.size = glm::vec2(1.0f); // as the default shader reads a cell never given
+    const glm::vec2 texels(static_cast<float>(texture.width) * cell.size.x,
+                           static_cast<float>(texture.height) * cell.size.y);
+    // Texels per pixel step in x and in y of the target.
+    const float perX = glm::length(glm::vec2(texels.x * alongY.y, -texels.y * alongX.y)) / std::abs(det);
+    const float perY = glm::length(glm::vec2(-texels.x * alongY.x, texels.y * alongX.x)) / std::abs(det);
+    // A hair over one for rounding: at one texel a pixel the finest level is read.
+    return std::max(perX, perY) > 1.01f;
+}
+
+// Mipmaps made before the first draw that could read them.
+void PrepareLevels(const Mesh* mesh, const glm::mat4& world, Texture* texture, const Renderer::FrameCell& cell)
+{
+    if (texture != nullptr && texture->NeedsMipmaps() && Shrinks(mesh, world, *texture, cell))
+        texture->MakeMipmaps();
+}
 } // namespace
 
 void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
@@ -302,19 +341,29 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
         return;
     Texture* texture = textureSource->diffuse;
     if (stock && batch.scopes > 0 && batching && (flags & BIND_TEXTURE) && texture && texture->glTexture &&
-        mesh->vertexArray && mode >= LINE && mode <= FILL && batch.Program())
+        mesh->vertexArray && mode >= LINE && mode <= FILL && !batch.programFailed)
     {
-        if (!batch.instances.empty() && (batch.mesh != mesh || batch.mode != mode || batch.texture != texture))
+        if (!batch.instances.empty() &&
+            (batch.mesh != mesh || batch.mode != mode || batch.texture != texture || batch.shader != shader))
             Flush();
         batch.mesh = mesh;
         batch.mode = mode;
         batch.texture = texture;
+        batch.textureSource = textureSource;
+        batch.shader = shader;
         const FrameCell frame = cell ? *cell : CellOf(*shader);
+        PrepareLevels(mesh, world, texture, frame);
         batch.instances.push_back(Instance{world, tint, glm::vec4(frame.size, frame.offset)});
         return;
     }
     Flush();
+    DrawNow(mesh, mode, world, textureSource, shader, tint, flags, cell);
+}
 
+void Renderer::DrawNow(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                       ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell)
+{
+    Texture* texture = textureSource->diffuse;
     if (flags & BIND_SHADER)
         shader->Bind();
     if (cell)
@@ -328,6 +377,7 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     shader->SetUniform("coordinates", currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
     if ((flags & BIND_TEXTURE) && texture)
     {
+        PrepareLevels(mesh, world, texture, cell ? *cell : CellOf(*shader));
         glActiveTexture(GL_TEXTURE0);
         shader->SetUniform("diffuse", 0);
         texture->Bind();
@@ -359,7 +409,7 @@ void Renderer::Flush()
 {
     if (batch.instances.empty())
         return;
-    if (!glLoaded || !currentView || !batch.program)
+    if (!glLoaded || !currentView)
     {
         batch.instances.clear();
         return;
@@ -367,7 +417,22 @@ void Renderer::Flush()
     // Invisible to the code around it: the program it had bound stays bound.
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    ShaderSource* program = batch.program;
+    // A lone draw gains nothing from the twin (nor makes it be built), and
+    // without the twin every draw goes as it came.
+    ShaderSource* program = batch.instances.size() > 1 ? batch.Program() : nullptr;
+    if (program == nullptr)
+    {
+        for (const Instance& instance : batch.instances)
+        {
+            const FrameCell cell{glm::vec2(instance.cell), glm::vec2(instance.cell.z, instance.cell.w)};
+            DrawNow(batch.mesh, batch.mode, instance.world, batch.textureSource, batch.shader, instance.tint, BIND_ALL,
+                    &cell);
+        }
+        glUseProgram(static_cast<GLuint>(previous));
+        batch.instances.clear();
+        HV_CHECK_GL();
+        return;
+    }
     program->Bind();
     program->SetUniform("projection", currentView->projectionMatrix);
     program->SetUniform("coordinates",

@@ -123,11 +123,7 @@ void Texture::Upload()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
                  pixels.empty() ? nullptr : pixels.data());
-    // Mipmaps only for a filter that samples them: most textures and every
-    // render target never do, and making them is the bulk of start-up.
     mipmapped = false;
-    if (UsesMipmaps(filter))
-        GenerateMipmaps();
     HV_CHECK_GL();
     SetFilter(filter);
     SetWrap(wrap);
@@ -141,8 +137,7 @@ void Texture::SetFilter(FilterMode mode)
     if (!Renderer::glLoaded || !glTexture)
         return;
     glBindTexture(GL_TEXTURE_2D, glTexture);
-    if (UsesMipmaps(mode) && !mipmapped)
-        GenerateMipmaps();
+    LimitLevels();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(mode));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, MagFilter(mode));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -177,17 +172,36 @@ void Texture::Resize(int newWidth, int newHeight)
     glBindTexture(GL_TEXTURE_2D, glTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
     mipmapped = false;
-    if (UsesMipmaps(filter))
-        GenerateMipmaps();
+    LimitLevels();
     glBindTexture(GL_TEXTURE_2D, 0);
     HV_CHECK_GL();
 }
 
-void Texture::GenerateMipmaps()
+bool Texture::NeedsMipmaps() const
 {
-    // The texture is bound.
+    return glTexture && !mipmapped && UsesMipmaps(filter);
+}
+
+void Texture::MakeMipmaps()
+{
+    if (!Renderer::glLoaded || !NeedsMipmaps())
+        return;
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    // The levels up to the maximum are made: lifted from 0 first.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
     glGenerateMipmap(GL_TEXTURE_2D);
     mipmapped = true;
+    HV_CHECK_GL();
+}
+
+void Texture::LimitLevels()
+{
+    // Making mipmaps costs more than the rest of start-up (the driver builds
+    // a program for it), and a picture drawn one texel to a pixel or larger
+    // never reads them: until a draw shrinks it, level 0 is the only level,
+    // which samples exactly as a complete mipmapped texture does there.
+    if (!mipmapped)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 } // namespace Halvern
