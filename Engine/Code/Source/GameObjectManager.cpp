@@ -184,7 +184,9 @@ std::vector<GameObject*> GameObjectManager::GetObjectsAtPoint(glm::vec2 point) c
         if (const Collider* collider = object->GetComponent<Collider>())
             inside = collider->ContainsPoint(point);
         else
-            inside = RectCollider(transform->translation, transform->scale).ContainsPoint(point);
+            // The transform's box, as an unanchored rectangle collider sees it;
+            // no collider is made for it, hover routing asks every frame.
+            inside = RectCollider::BoxContains(transform->translation, transform->scale, point);
         if (inside)
             found.push_back(object);
     }

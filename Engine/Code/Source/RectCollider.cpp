@@ -71,7 +71,11 @@ bool RectCollider::CollidesWithRect(const RectCollider& rect) const
 
 bool RectCollider::ContainsPoint(glm::vec2 point) const
 {
-    const glm::vec2 center = Center();
+    return BoxContains(Center(), size, point);
+}
+
+bool RectCollider::BoxContains(glm::vec2 center, glm::vec2 size, glm::vec2 point)
+{
     const glm::vec2 half = size * 0.5f;
     return center.x - half.x < point.x && point.x < center.x + half.x && center.y - half.y < point.y &&
            point.y < center.y + half.y;
