@@ -85,8 +85,10 @@ struct Field : Bench::BenchWorld
             object->AddComponent(new Transform({(at.x - 960.0f) / kPixelsPerUnit, (540.0f - at.y) / kPixelsPerUnit},
                                                {kSize / kPixelsPerUnit, kSize / kPixelsPerUnit}, -at.rotation,
                                                static_cast<float>(kSprites - i) * 0.001f));
-            // A texture source that is cached already; the field's own replaces it once loaded.
+            // Resources that are cached already, so loading logs nothing; the
+            // field's own image replaces the texture source once loaded.
             auto* sprite = new Sprite("Assets/Textures/White.hvt");
+            sprite->shaderDir = Renderer::kDefaultShaderPath;
             sprite->tint = at.tint;
             object->AddComponent(sprite);
             space->AddObject(object);
@@ -180,6 +182,8 @@ void BM_FieldOneDrawPerSprite(benchmark::State& state)
 void BM_FieldOurCode(benchmark::State& state)
 {
     Field& field = TheField();
+    // A real frame first: the GL objects made on first use exist before the stand-ins go in.
+    field.Frame();
     glFinish();
     NoDriver stubs;
     for (auto _ : state)

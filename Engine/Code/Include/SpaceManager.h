@@ -12,8 +12,6 @@ namespace Halvern
 class MouseButtonEvent;
 class NamedEvent;
 class Space;
-class TextureSource;
-class Window;
 
 // Where a new space goes in the front-to-back list.
 enum class SpacePlacement : std::int32_t
@@ -85,9 +83,6 @@ public:
     const std::vector<Space*>& GetRemovalQueue() const { return removalQueue; }
 
 private:
-    // Puts the space's picture on the window by a framebuffer copy where that
-    // gives the very pixels the composite's quad would; false where it does not.
-    static bool CopyToWindow(const Space& space, const TextureSource& picture, Window& window);
     SpaceManager();
 
     void RelayMouseButton(const MouseButtonEvent* event, const char* name);

@@ -6,8 +6,6 @@
 #include "Mesh.h"
 #include "Renderer.h"
 #include "Space.h"
-#include "Texture.h"
-#include "TextureSource.h"
 #include "ViewportView.h"
 #include "Window.h"
 
@@ -131,42 +129,11 @@ void SpaceManager::Composite()
         TextureSource* picture = engine->debug ? (*it)->sceneTextureSource : (*it)->outputTextureSource;
         if (picture == nullptr)
             continue;
-        if (!CopyToWindow(**it, *picture, *window))
-            Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, picture, nullptr, glm::vec4(1.0f),
-                               Renderer::BIND_ALL);
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, picture, nullptr, glm::vec4(1.0f),
+                           Renderer::BIND_ALL);
     }
     if (Renderer::glLoaded)
         glEnable(GL_DEPTH_TEST);
-}
-
-bool SpaceManager::CopyToWindow(const Space& space, const TextureSource& picture, Window& window)
-{
-    // The quad through the default shader would write every pixel of the
-    // window as the texel under it: a picture without alpha blends as an
-    // overwrite, sampled nearest at its own size. A copy does the same for
-    // less. The one-draw path stays the reference.
-    const Texture* texture = picture.diffuse;
-    const ViewportView& screen = window.screenView;
-    if (!Renderer::glLoaded || !Renderer::batching || !Renderer::IsStockShader(Renderer::defaultShader) ||
-        texture == nullptr || texture->channels != 3 || texture->filter != Texture::NONE ||
-        texture->width != window.framebufferWidth || texture->height != window.framebufferHeight ||
-        screen.fixedAspect || screen.viewMatrix != glm::mat4(1.0f) || screen.pixelWidth != window.framebufferWidth ||
-        screen.pixelHeight != window.framebufferHeight)
-        return false;
-    const ViewportView* source = nullptr;
-    for (const ViewportView* view : {space.sceneView, space.effectViews[0], space.effectViews[1]})
-        if (view != nullptr && view->framebuffer != 0 && !view->attachedTextures.empty() &&
-            view->attachedTextures.front() == texture)
-            source = view;
-    if (source == nullptr)
-        return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, texture->width, texture->height, 0, 0, texture->width, texture->height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    HV_CHECK_GL();
-    return true;
 }
 
 void SpaceManager::Shutdown()
