@@ -43,9 +43,13 @@ public:
     // T is one of float, int, glm::vec2, glm::vec3, glm::vec4 and glm::mat4.
     template <typename T>
     void SetUniform(const char* uniform, const T& value);
-    // The value last given to the uniform through SetUniform since the
-    // program was linked; false when it was given none (GL holds zeros then).
+    // The value last given to the uniform through SetUniform or
+    // RememberUniform since the program was linked; false when it was given
+    // none (GL holds zeros then).
     bool LastUniform(const char* uniform, glm::vec2& value) const;
+    // Records the value as the uniform's last without telling GL: for draws
+    // queued by the renderer, which sends it once they are drawn.
+    void RememberUniform(const char* uniform, const glm::vec2& value);
 
     unsigned program = 0;
     std::unordered_map<Stage, std::string> stages;

@@ -146,6 +146,8 @@ struct Batch
     ShaderSource* shader = nullptr;  // the default shader the draws were made with
     ShaderSource* program = nullptr; // its instanced twin, owned
     bool programFailed = false;
+    // Some queued draw brought its own cell: the program is to hold the last.
+    bool cellsGiven = false;
     GLuint buffer = 0;
 
     // The twin, made the first time a draw could be batched; null when it
@@ -177,6 +179,7 @@ struct Batch
     void Release()
     {
         instances.clear();
+        cellsGiven = false;
         mesh = nullptr;
         texture = nullptr;
         textureSource = nullptr;
@@ -352,6 +355,14 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
         batch.textureSource = textureSource;
         batch.shader = shader;
         const FrameCell frame = cell ? *cell : CellOf(*shader);
+        if (cell)
+        {
+            // As if set on the program: a later draw that reads the
+            // program's cell sees this one, as it would one draw at a time.
+            shader->RememberUniform("frameSize", cell->size);
+            shader->RememberUniform("frameOffset", cell->offset);
+            batch.cellsGiven = true;
+        }
         PrepareLevels(mesh, world, texture, frame);
         batch.instances.push_back(Instance{world, tint, glm::vec4(frame.size, frame.offset)});
         return;
@@ -430,6 +441,7 @@ void Renderer::Flush()
         }
         glUseProgram(static_cast<GLuint>(previous));
         batch.instances.clear();
+        batch.cellsGiven = false;
         HV_CHECK_GL();
         return;
     }
@@ -446,6 +458,17 @@ void Renderer::Flush()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     HV_CHECK_GL();
     batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), batch.buffer, DescribeInstances);
+    if (batch.cellsGiven)
+    {
+        // The default program holds the last cell, as after one draw at a time.
+        glm::vec2 size(0.0f), offset(0.0f);
+        batch.shader->LastUniform("frameSize", size);
+        batch.shader->LastUniform("frameOffset", offset);
+        batch.shader->Bind();
+        batch.shader->SetUniform("frameSize", size);
+        batch.shader->SetUniform("frameOffset", offset);
+        batch.cellsGiven = false;
+    }
     glUseProgram(static_cast<GLuint>(previous));
     batch.instances.clear();
     HV_CHECK_GL();

@@ -269,6 +269,15 @@ template void ShaderSource::SetUniform<glm::vec3>(const char*, const glm::vec3&)
 template void ShaderSource::SetUniform<glm::vec4>(const char*, const glm::vec4&);
 template void ShaderSource::SetUniform<glm::mat4>(const char*, const glm::mat4&);
 
+void ShaderSource::RememberUniform(const char* uniform, const glm::vec2& value)
+{
+    if (Uniform* entry = Find(uniform))
+    {
+        entry->hasVec2 = true;
+        entry->vec2 = value;
+    }
+}
+
 bool ShaderSource::LastUniform(const char* uniform, glm::vec2& value) const
 {
     for (const Uniform& entry : uniforms)

@@ -47,6 +47,15 @@ Texture* MakeTarget()
     return texture;
 }
 
+// The scene pass's batch, ended however the pass ends.
+struct BatchScope
+{
+    BatchScope() { Renderer::BeginBatch(); }
+    ~BatchScope() noexcept(false) { Renderer::EndBatch(); }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+};
+
 // The unit quad over a whole effect view.
 glm::mat4 FullTarget()
 {
@@ -163,13 +172,12 @@ void Space::Draw()
         }
         // Runs of like draws reach the driver as one; flushed between the
         // three, which may each set GL state of their own.
-        Renderer::BeginBatch();
+        const BatchScope batch;
         objectManager.Draw();
         Renderer::Flush();
         gameStateManager.Draw();
         Renderer::Flush();
         particleManager.Draw();
-        Renderer::EndBatch();
     }
     // Debug mode composites the bare scenes, drawn over by DebugDraw.
     if (!Engine::GetInstance()->debug)
