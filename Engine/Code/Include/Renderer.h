@@ -70,7 +70,7 @@ public:
 
     // Between BeginBatch and EndBatch (a space's scene pass), consecutive
     // draws of one mesh in one mode through the default shader with one
-    // texture go to the driver as a single instanced draw, in their order,
+    // texture, with both flags set, go to the driver as a single instanced draw, in their order,
     // with their depth and colours. The queue is flushed before any other
     // draw, view change, clear or blend change, and by EndBatch. Code that
     // changes GL state itself between draws calls Flush first.

@@ -343,7 +343,9 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     if (stock && tint.a <= 0.0f)
         return;
     Texture* texture = textureSource->diffuse;
-    if (stock && batch.scopes > 0 && batching && (flags & BIND_TEXTURE) && texture && texture->glTexture &&
+    // Only draws that leave the program and texture to the renderer: a caller
+    // that binds them itself may be setting other GL state around the draw too.
+    if (stock && batch.scopes > 0 && batching && (flags & BIND_ALL) == BIND_ALL && texture && texture->glTexture &&
         mesh->vertexArray && mode >= LINE && mode <= FILL && !batch.programFailed)
     {
         if (!batch.instances.empty() &&
