@@ -12,7 +12,7 @@
 // game's frame with the GL entry points it calls swapped for empty stand-ins:
 // our own CPU time, also given per sprite.
 
-#include "BenchWorld.h"
+#include "BenchGL.h"
 #include "GameObject.h"
 #include "Renderer.h"
 #include "Sprite.h"
@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,9 +72,9 @@ Placement Place(int i)
                       0.4f + 0.1f * static_cast<float>(i % 7), 1.0f)};
 }
 
-struct Field : Bench::BenchWorld
+struct Field : Bench::MainSpaceWindow
 {
-    Field()
+    Field() : MainSpaceWindow(1920, 1080)
     {
         for (int i = 0; i < kSprites; ++i)
         {
@@ -110,55 +109,6 @@ Field& TheField()
     return field;
 }
 
-// Empty stand-ins for the GL entry points a frame reaches. Uniform lookups find
-// every name, so the uniform path runs in full.
-struct NoDriver
-{
-    NoDriver()
-    {
-        Swap(glad_glUseProgram, [](GLuint) {});
-        Swap(glad_glGetUniformLocation, [](GLuint, const GLchar*) -> GLint { return 0; });
-        Swap(glad_glUniform1f, [](GLint, GLfloat) {});
-        Swap(glad_glUniform1i, [](GLint, GLint) {});
-        Swap(glad_glUniform2fv, [](GLint, GLsizei, const GLfloat*) {});
-        Swap(glad_glUniform4fv, [](GLint, GLsizei, const GLfloat*) {});
-        Swap(glad_glUniformMatrix4fv, [](GLint, GLsizei, GLboolean, const GLfloat*) {});
-        Swap(glad_glActiveTexture, [](GLenum) {});
-        Swap(glad_glBindTexture, [](GLenum, GLuint) {});
-        Swap(glad_glBindVertexArray, [](GLuint) {});
-        Swap(glad_glBindBuffer, [](GLenum, GLuint) {});
-        Swap(glad_glBufferData, [](GLenum, GLsizeiptr, const void*, GLenum) {});
-        Swap(glad_glDrawElements, [](GLenum, GLsizei, GLenum, const void*) {});
-        Swap(glad_glDrawArrays, [](GLenum, GLint, GLsizei) {});
-        Swap(glad_glDrawElementsInstanced, [](GLenum, GLsizei, GLenum, const void*, GLsizei) {});
-        Swap(glad_glDrawArraysInstanced, [](GLenum, GLint, GLsizei, GLsizei) {});
-        Swap(glad_glBindFramebuffer, [](GLenum, GLuint) {});
-        Swap(glad_glClearColor, [](GLfloat, GLfloat, GLfloat, GLfloat) {});
-        Swap(glad_glClear, [](GLbitfield) {});
-        Swap(glad_glViewport, [](GLint, GLint, GLsizei, GLsizei) {});
-        Swap(glad_glScissor, [](GLint, GLint, GLsizei, GLsizei) {});
-        Swap(glad_glEnable, [](GLenum) {});
-        Swap(glad_glDisable, [](GLenum) {});
-        Swap(glad_glGetIntegerv, [](GLenum, GLint* value) { *value = 0; });
-        Swap(glad_glGetError, []() -> GLenum { return GL_NO_ERROR; });
-    }
-    ~NoDriver()
-    {
-        for (auto& restore : restores)
-            restore();
-    }
-
-    template <typename Pointer, typename Stub>
-    void Swap(Pointer& pointer, Stub stub)
-    {
-        Pointer saved = pointer;
-        restores.push_back([&pointer, saved] { pointer = saved; });
-        pointer = stub;
-    }
-
-    std::vector<std::function<void()>> restores;
-};
-
 void FieldFrames(benchmark::State& state, bool batching)
 {
     Field& field = TheField();
@@ -185,7 +135,7 @@ void BM_FieldOurCode(benchmark::State& state)
     // A real frame first: the GL objects made on first use exist before the stand-ins go in.
     field.Frame();
     glFinish();
-    NoDriver stubs;
+    Bench::NoDriver stubs;
     for (auto _ : state)
     {
         field.manager->Update(0.0f);

@@ -8,7 +8,7 @@
 //
 // BM_Title/Game over BM_Title/BarePasses is the ratio that matters.
 
-#include "BenchWorld.h"
+#include "BenchGL.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -168,22 +168,22 @@ struct BarePasses
     glm::vec2 titleHalf{1.0f};
 };
 
-Bench::BenchWorld& TheTitle()
+Bench::MainSpaceWindow& TheTitle()
 {
-    static Bench::BenchWorld world("SplashScreen");
+    static Bench::MainSpaceWindow world(1920, 1080, "SplashScreen");
     return world;
 }
 
 void BM_TitleGame(benchmark::State& state)
 {
-    Bench::BenchWorld& world = TheTitle();
+    Bench::MainSpaceWindow& world = TheTitle();
     for (auto _ : state)
         world.Frame();
 }
 
 void BM_TitleBarePasses(benchmark::State& state)
 {
-    Bench::BenchWorld& world = TheTitle();
+    Bench::MainSpaceWindow& world = TheTitle();
     static BarePasses bare;
     for (auto _ : state)
         bare.Frame(world.window.handle);

@@ -43,7 +43,8 @@ protected:
     {
         entries = ReadGuids();
         ASSERT_FALSE(entries.empty());
-        Start(Device::None);
+        if (!Start(Device::None))
+            return;
         // As the audio system does: banks by the text after the last '/', in file order.
         for (const Entry& entry : entries)
             if (entry.path.rfind("bank:/", 0) == 0)

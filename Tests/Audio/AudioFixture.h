@@ -54,12 +54,17 @@ public:
         return path;
     }
 
-    void Start(Device device, int channels = 64)
+    // False, with nothing started, when the case has run alone elsewhere (see UseNullAudioDevice).
+    [[nodiscard]] bool Start(Device device, int channels = 64)
     {
-        if (device == Device::Null)
-            UseNullAudioDevice();
-        else
-            UseNoAudioDevice();
+        if (!(device == Device::Null ? UseNullAudioDevice() : UseNoAudioDevice()))
+            return false;
+        Started(channels);
+        return true;
+    }
+
+    void Started(int channels)
+    {
         ASSERT_EQ(FMOD::Studio::System::create(&studio), FMOD_OK);
         ASSERT_EQ(studio->initialize(channels, FMOD_STUDIO_INIT_NORMAL, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
         ASSERT_EQ(studio->getCoreSystem(&core), FMOD_OK);

@@ -11,7 +11,7 @@ namespace
 class Core : public AudioFixture, public testing::TestWithParam<Device>
 {
 protected:
-    void SetUp() override { Start(GetParam()); }
+    void SetUp() override { (void)Start(GetParam()); }
 
     FMOD::Sound* Sound(const std::string& path, FMOD_MODE mode)
     {

@@ -19,7 +19,8 @@ struct Handles
 
 // Calls on each kind of handle return an error, clear their outputs and do not crash. Null handles are
 // called through on purpose, as code holding a failed lookup would.
-__attribute__((no_sanitize("undefined"))) void ExpectAllInvalid(FMOD::Studio::System* studio, FMOD::System* core, const Handles& h)
+__attribute__((no_sanitize("undefined"))) void ExpectAllInvalid(FMOD::Studio::System* studio, FMOD::System* core,
+                                                                const Handles& h)
 {
     FMOD::Studio::Bank* bank = reinterpret_cast<FMOD::Studio::Bank*>(1);
     FMOD::Studio::EventDescription* description = reinterpret_cast<FMOD::Studio::EventDescription*>(1);
@@ -81,7 +82,8 @@ TEST(Handles, AfterTheStudioSystemIsReleasedEveryCallReturnsAnError)
     std::string tone = fixture.Tone("t.wav", 440.0, 0.5);
     std::string bank = fixture.Bank("Master", R"({"buses": ["bus:/"], "events": [{"path": "event:/A", "sound": ")" +
                                                   tone + R"(", "loop": true}]})");
-    fixture.Start(Device::Null);
+    if (!fixture.Start(Device::Null))
+        return;
     Handles h;
     ASSERT_EQ(fixture.studio->loadBankFile(bank.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &h.bank), FMOD_OK);
     ASSERT_EQ(fixture.studio->getEvent("event:/A", &h.description), FMOD_OK);
@@ -97,14 +99,16 @@ TEST(Handles, AfterTheStudioSystemIsReleasedEveryCallReturnsAnError)
     fixture.studio = nullptr;
 
     // A new system afterwards works as the first did.
-    fixture.Start(Device::Null);
+    if (!fixture.Start(Device::Null))
+        return;
     ASSERT_EQ(fixture.studio->loadBankFile(bank.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &h.bank), FMOD_OK);
 }
 
 TEST(Handles, NullHandlesReturnAnError)
 {
     AudioFixture fixture;
-    fixture.Start(Device::None);
+    if (!fixture.Start(Device::None))
+        return;
     ExpectAllInvalid(nullptr, nullptr, Handles{});
     // The live system is untouched.
     EXPECT_EQ(fixture.studio->update(), FMOD_OK);
@@ -114,7 +118,8 @@ TEST(Handles, HandlesOfOneKindAreNotTakenForAnother)
 {
     AudioFixture fixture;
     std::string tone = fixture.Tone("t.wav", 440.0, 0.5);
-    fixture.Start(Device::None);
+    if (!fixture.Start(Device::None))
+        return;
     FMOD::Sound* sound = nullptr;
     ASSERT_EQ(fixture.core->createSound(tone.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
     FMOD::ChannelGroup* group = nullptr;

@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         wave = folder + "/out.wav";
-        RenderAudioTo(wave);
+        if (!RenderAudioTo(wave))
+            return;
         ASSERT_EQ(FMOD::Studio::System::create(&studio), FMOD_OK);
         ASSERT_EQ(studio->initialize(64, FMOD_STUDIO_INIT_NORMAL, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
         ASSERT_EQ(studio->getCoreSystem(&core), FMOD_OK);

@@ -30,7 +30,8 @@ protected:
                       "pitch": [0.5, 1.5]}
                  ]}
             ]})");
-        Start(GetParam());
+        if (!Start(GetParam()))
+            return;
         ASSERT_EQ(studio->loadBankFile(bank.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &master), FMOD_OK);
     }
 
@@ -123,12 +124,10 @@ TEST_P(Studio, ParametersAreDeclaredClampedAndGlideAtTheirSeekSpeed)
     ASSERT_EQ(bed->getParameterByName("parameter:/Glide", &value, &final), FMOD_OK);
     EXPECT_EQ(value, 1.0f);
     EXPECT_LT(final, 0.5f);
-    double took = UpdateUntil(
-        [&]
-        {
-            bed->getParameterByName("parameter:/Glide", &value, &final);
-            return final == 1.0f;
-        });
+    double took = UpdateUntil([&] {
+        bed->getParameterByName("parameter:/Glide", &value, &final);
+        return final == 1.0f;
+    });
     EXPECT_GT(took, 0.4);
     EXPECT_LT(took, 1.5);
     EXPECT_EQ(bed->getPitch(&value, &final), FMOD_OK);
@@ -268,12 +267,10 @@ TEST_P(Studio, ReleaseAllInstancesAndInstanceRelease)
     int playing = 0;
     EXPECT_EQ(core->getChannelsPlaying(&playing), FMOD_OK);
     EXPECT_EQ(playing, 1);
-    UpdateUntil(
-        [&]
-        {
-            core->getChannelsPlaying(&playing);
-            return playing == 0;
-        });
+    UpdateUntil([&] {
+        core->getChannelsPlaying(&playing);
+        return playing == 0;
+    });
     EXPECT_EQ(playing, 0);
 
     ASSERT_EQ(second->start(), FMOD_OK);
@@ -329,7 +326,8 @@ TEST(StudioBanks, BadBanksAreRefusedWithAReportSayingWhy)
         {"BusPath", "{\"buses\": [\"Master\"]}", FMOD_ERR_FORMAT, "beginning with \"bus:/\""},
     };
     ASSERT_EQ(FMOD::Debug_Initialize(FMOD_DEBUG_LEVEL_ERROR, FMOD_DEBUG_MODE_CALLBACK, Collect), FMOD_OK);
-    fixture.Start(Device::None);
+    if (!fixture.Start(Device::None))
+        return;
     for (const BadBank& bad : cases)
     {
         reports.clear();
@@ -360,11 +358,13 @@ TEST(StudioBanks, BadBanksAreRefusedWithAReportSayingWhy)
     std::string again = fixture.Bank("Again", "{\"events\": [{\"path\": \"event:/A\", " + ok + "}]}");
     EXPECT_EQ(fixture.studio->loadBankFile(again.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &bank),
               FMOD_ERR_EVENT_ALREADY_LOADED);
+    ASSERT_EQ(FMOD::Debug_Initialize(FMOD_DEBUG_LEVEL_ERROR | FMOD_DEBUG_LEVEL_WARNING), FMOD_OK);
 }
 
 TEST(StudioSystem, CreationAndInitialisationRules)
 {
-    UseNoAudioDevice();
+    if (!UseNoAudioDevice())
+        return;
     FMOD::Studio::System* studio = nullptr;
     EXPECT_EQ(FMOD::Studio::System::create(&studio, 0x00020000), FMOD_ERR_HEADER_MISMATCH);
     EXPECT_EQ(studio, nullptr);
@@ -386,11 +386,20 @@ TEST(StudioSystem, CreationAndInitialisationRules)
     EXPECT_EQ(core->getMasterChannelGroup(&master), FMOD_OK);
     EXPECT_NE(master, nullptr);
 
-    // Releasing the core system of a Studio system ends both.
-    EXPECT_EQ(core->release(), FMOD_OK);
+    // The core system of a Studio system is the Studio system's to release: refused, and said why.
+    reports.clear();
+    ASSERT_EQ(FMOD::Debug_Initialize(FMOD_DEBUG_LEVEL_ERROR, FMOD_DEBUG_MODE_CALLBACK, Collect), FMOD_OK);
+    EXPECT_EQ(core->release(), FMOD_ERR_INVALID_PARAM);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("release the Studio system instead"), std::string::npos) << reports[0];
+    EXPECT_TRUE(studio->isValid());
+    EXPECT_EQ(studio->update(), FMOD_OK);
+    EXPECT_EQ(studio->release(), FMOD_OK);
     EXPECT_FALSE(studio->isValid());
-    EXPECT_EQ(studio->update(), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(core->release(), FMOD_ERR_INVALID_HANDLE);
     EXPECT_EQ(studio->release(), FMOD_ERR_INVALID_HANDLE);
+    // Back to the default, standard error.
+    ASSERT_EQ(FMOD::Debug_Initialize(FMOD_DEBUG_LEVEL_ERROR | FMOD_DEBUG_LEVEL_WARNING), FMOD_OK);
 }
 
 TEST(StudioSystem, ErrorStringsAreOursAndDistinct)
@@ -408,3 +417,73 @@ TEST(StudioSystem, ErrorStringsAreOursAndDistinct)
 }
 
 } // namespace
+
+namespace
+{
+bool Playing(FMOD::Channel* channel)
+{
+    bool playing = false;
+    channel->isPlaying(&playing);
+    return playing;
+}
+} // namespace
+
+// With every voice busy, the oldest paused voice goes first, then the oldest one-shot, then a
+// looping sound of the core system; a looping Studio instance, the music, is never taken.
+TEST(VoiceStealing, PausedThenOneShotsThenCoreLoopsAndNeverTheMusic)
+{
+    AudioFixture fixture;
+    const std::string bed = fixture.Tone("bed.wav", 220.0, 0.5);
+    const std::string bank = fixture.Bank("Music", R"({"buses": ["bus:/"], "events": [
+        {"path": "event:/MUSIC/Bed", "sound": ")" + bed +
+                                                       R"(", "bus": "bus:/", "loop": true}]})");
+    if (!fixture.Start(Device::None, 3))
+        return;
+    FMOD::Studio::Bank* loaded = nullptr;
+    ASSERT_EQ(fixture.studio->loadBankFile(bank.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &loaded), FMOD_OK);
+    FMOD::Studio::EventInstance* music = fixture.Instance("event:/MUSIC/Bed");
+    ASSERT_EQ(music->start(), FMOD_OK);
+
+    FMOD::Sound* shot = nullptr;
+    FMOD::Sound* loop = nullptr;
+    const std::string tone = fixture.Tone("shot.wav", 440.0, 2.0);
+    ASSERT_EQ(fixture.core->createSound(tone.c_str(), FMOD_DEFAULT, nullptr, &shot), FMOD_OK);
+    ASSERT_EQ(fixture.core->createSound(tone.c_str(), FMOD_LOOP_NORMAL, nullptr, &loop), FMOD_OK);
+    FMOD::Channel* first = nullptr;
+    FMOD::Channel* pausedLoop = nullptr;
+    ASSERT_EQ(fixture.core->playSound(shot, nullptr, false, &first), FMOD_OK);
+    ASSERT_EQ(fixture.core->playSound(loop, nullptr, true, &pausedLoop), FMOD_OK);
+
+    FMOD::Channel* second = nullptr;
+    ASSERT_EQ(fixture.core->playSound(shot, nullptr, false, &second), FMOD_OK);
+    EXPECT_FALSE(Playing(pausedLoop)) << "the paused voice first";
+    EXPECT_TRUE(Playing(first));
+    FMOD::Channel* coreLoop = nullptr;
+    ASSERT_EQ(fixture.core->playSound(loop, nullptr, false, &coreLoop), FMOD_OK);
+    EXPECT_FALSE(Playing(first)) << "then the oldest one-shot";
+    EXPECT_TRUE(Playing(second));
+    FMOD::Channel* third = nullptr;
+    ASSERT_EQ(fixture.core->playSound(shot, nullptr, false, &third), FMOD_OK);
+    EXPECT_FALSE(Playing(second));
+    EXPECT_TRUE(Playing(coreLoop));
+    ASSERT_EQ(fixture.core->playSound(shot, nullptr, false, nullptr), FMOD_OK);
+    EXPECT_FALSE(Playing(third));
+    EXPECT_TRUE(Playing(coreLoop)) << "a one-shot before a loop";
+    fixture.UpdateFor(0.05);
+    EXPECT_EQ(fixture.State(music), FMOD_STUDIO_PLAYBACK_PLAYING);
+
+    // Only looping events left: nothing may be taken, and the new sound is refused.
+    fixture.studio->release();
+    fixture.studio = nullptr;
+    if (!fixture.Start(Device::None, 1))
+        return;
+    ASSERT_EQ(fixture.studio->loadBankFile(bank.c_str(), FMOD_STUDIO_LOAD_BANK_NORMAL, &loaded), FMOD_OK);
+    music = fixture.Instance("event:/MUSIC/Bed");
+    ASSERT_EQ(music->start(), FMOD_OK);
+    ASSERT_EQ(fixture.core->createSound(tone.c_str(), FMOD_DEFAULT, nullptr, &shot), FMOD_OK);
+    FMOD::Channel* refused = nullptr;
+    EXPECT_EQ(fixture.core->playSound(shot, nullptr, false, &refused), FMOD_ERR_CHANNEL_ALLOC);
+    EXPECT_EQ(refused, nullptr);
+    fixture.UpdateFor(0.05);
+    EXPECT_EQ(fixture.State(music), FMOD_STUDIO_PLAYBACK_PLAYING);
+}

@@ -39,7 +39,8 @@ class GameAudio : public testing::Test
 protected:
     void SetUp() override
     {
-        UseNullAudioDevice();
+        if (!UseNullAudioDevice())
+            return;
         audio->Init();
     }
     void TearDown() override { audio->Shutdown(); }
@@ -75,7 +76,8 @@ class AudioProject : public testing::Test
 protected:
     void SetUp() override
     {
-        UseNoAudioDevice();
+        if (!UseNoAudioDevice())
+            return;
         ASSERT_EQ(chdir(root.c_str()), 0);
         std::filesystem::create_directories(AudioSystem::kBankFolder);
         std::filesystem::create_directories("Sounds");

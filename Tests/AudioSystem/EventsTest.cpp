@@ -42,6 +42,28 @@ TEST_F(GameAudio, StartsWithTheGroupsAndEveryListedEventAndBus)
         EXPECT_EQ(audio->buses.count(bus), 1u) << bus;
 }
 
+// Shutdown releases the Studio system (which ends its core system); Init after it starts
+// afresh: events play, unknown ones throw, and each handler runs once.
+TEST_F(GameAudio, ARestartStartsFreshAfterShutdownReleasedTheStudioSystem)
+{
+    FMOD::Studio::System* first = audio->studioSystem;
+    FMOD::System* firstCore = audio->coreSystem;
+    audio->Shutdown();
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(firstCore->update(), FMOD_ERR_INVALID_HANDLE) << "the core system went with it";
+
+    audio->Init();
+    audio->PlayEvent(kForest);
+    EXPECT_TRUE(audio->IsEventPlaying(kForest));
+    UpdateUntil([] { return false; }, 0.05);
+    EXPECT_EQ(ChannelsPlaying(), 1);
+    EXPECT_EQ(ThrownText([&] { audio->PlayEvent("event:/Nowhere"); }), "Tried to play an unknown FMOD studio event.");
+    LogCapture log;
+    EXPECT_NE(ThrownText([&] { EventSystem::Send(audio, new ChangeVolumeEvent("bus:/Nowhere", 0.5f)); }), "");
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("unkown FMOD studio bus"), text.rfind("unkown FMOD studio bus")) << text;
+}
+
 TEST_F(GameAudio, ChangeVolumeEventClampsTheVolumeIntoZeroToOne)
 {
     const std::pair<float, float> cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.35f, 0.35f}, {0.0f, 0.0f}, {1.0f, 1.0f}};

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string_view>
 #include <tuple>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 using namespace Halvern;
 using Halvern::Testing::LogCapture;
@@ -107,4 +107,50 @@ TEST(Logger, PartsAreWrittenAsAStreamWritesThem)
     LogCapture capture(1);
     std::apply([](const auto&... part) { Logger::GetInstance()->Log(3, "Parts.cpp", 1, part...); }, parts);
     EXPECT_EQ(capture.Text(), "Parts.cpp(3): " + expected.str() + "\n");
+}
+
+// The console gathers info lines and writes them only in large pieces; a warning or an
+// error is written out at once, with what waited before it.
+TEST(Logger, AWarningIsWrittenOutAtOnceWhileInfoLinesWait)
+{
+    Logger* logger = Logger::GetInstance();
+    logger->Flush();
+    std::FILE* previous = logger->console;
+    const int previousLevel = logger->consoleLevel;
+    std::FILE* file = std::tmpfile();
+    logger->console = file;
+    logger->consoleLevel = Logger::INFO;
+    // What has reached the file, without flushing the logger.
+    const auto written = [file] {
+        std::string text(4096, '\0');
+        const ssize_t n = pread(fileno(file), text.data(), text.size(), 0);
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return text;
+    };
+    logger->Log(1, "A.cpp", Logger::INFO, "first");
+    EXPECT_EQ(written(), "");
+    logger->Log(2, "A.cpp", Logger::WARNING, "careful");
+    EXPECT_EQ(written(), "A.cpp(1): first\nA.cpp(2): careful\n");
+    logger->Log(3, "A.cpp", Logger::INFO, "later");
+    EXPECT_EQ(written(), "A.cpp(1): first\nA.cpp(2): careful\n");
+    logger->Log(4, "A.cpp", Logger::ERROR, "broken");
+    EXPECT_EQ(written(), "A.cpp(1): first\nA.cpp(2): careful\nA.cpp(3): later\nA.cpp(4): broken\n");
+    logger->console = previous;
+    logger->consoleLevel = previousLevel;
+    std::fclose(file);
+}
+
+TEST(Logger, FailLogsTheTextAtErrorLevelAndThrowsIt)
+{
+    LogCapture capture(Logger::ERROR);
+    try
+    {
+        Logger::GetInstance()->Fail(7, "Card.cpp", "no such card");
+        FAIL() << "expected an exception";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "no such card");
+    }
+    EXPECT_EQ(capture.Text(), "Card.cpp(7): no such card\n");
 }

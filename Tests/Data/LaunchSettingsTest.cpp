@@ -1,6 +1,9 @@
 #include "LaunchSettings.h"
 #include "Capture.h"
 #include "DataFiles.h"
+#include "FreshProcess.h"
+
+#include <filesystem>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -21,9 +24,24 @@ void EnterFolderWithSettings(const std::string& folder, const char* text)
     if (text != nullptr)
         WriteDataFile(folder + "/Assets/Launch.settings", text);
 }
+// The settings are read once, when first asked for: each case needs a process of its
+// own, and goes back to the folder it started in.
+class LaunchSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!RunningAlone())
+            return;
+    }
+    void TearDown() override { std::filesystem::current_path(start); }
+
+private:
+    const std::filesystem::path start = std::filesystem::current_path();
+};
 } // namespace
 
-TEST(LaunchSettings, TheGamesOwnFileNamesTheFirstGameState)
+TEST_F(LaunchSettingsTest, TheGamesOwnFileNamesTheFirstGameState)
 {
     LogCapture capture(2);
     LaunchSettings* settings = LaunchSettings::GetInstance();
@@ -33,13 +51,13 @@ TEST(LaunchSettings, TheGamesOwnFileNamesTheFirstGameState)
     EXPECT_EQ(capture.Text(), "");
 }
 
-TEST(LaunchSettings, CommentsAroundTheSettingAreAllowed)
+TEST_F(LaunchSettingsTest, CommentsAroundTheSettingAreAllowed)
 {
     EnterFolderWithSettings("launch_comments", "// line\n{\"LaunchSettings\": {\"initGameState\": \"Menu\"}}\n/* b */");
     EXPECT_EQ(LaunchSettings::GetInstance()->initGameState, "Menu");
 }
 
-TEST(LaunchSettings, AMissingKeyWarnsAndLeavesItEmpty)
+TEST_F(LaunchSettingsTest, AMissingKeyWarnsAndLeavesItEmpty)
 {
     EnterFolderWithSettings("launch_nokey", "{\"LaunchSettings\": {\"initGamestate\": \"Menu\"}}");
     LogCapture capture(2);
@@ -47,7 +65,7 @@ TEST(LaunchSettings, AMissingKeyWarnsAndLeavesItEmpty)
     EXPECT_NE(capture.Text().find("Failed to find member: \"initGameState\"!"), std::string::npos);
 }
 
-TEST(LaunchSettings, UnreadableFilesFailWithTheReasonAndCanBeRetried)
+TEST_F(LaunchSettingsTest, UnreadableFilesFailWithTheReasonAndCanBeRetried)
 {
     const struct
     {

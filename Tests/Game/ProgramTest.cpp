@@ -1,4 +1,6 @@
 #include "Capture.h"
+#include "SavedEnvironment.h"
+#include "SoundFiles.h"
 #include "WindowSystem.h"
 
 #include <csignal>
@@ -73,6 +75,20 @@ int WaitForExit(pid_t pid)
     waitpid(pid, &status, 0);
     return -1;
 }
+// The run ends with a failing status, the message box's text giving the reason,
+// and the reason logged.
+void ExpectFailedWith(pid_t pid, const std::string& logPath, const std::string& reason)
+{
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
+    // Audio libraries may write to the error stream around the message box's text.
+    const std::string err = ReadFile(logPath + ".err");
+    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
+                       "log for more details:\n\n" +
+                       reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+}
 } // namespace
 
 TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
@@ -108,6 +124,36 @@ TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
     EXPECT_NE(lastUnload, std::string::npos);
 }
 
+// A corrupt or deeply nested achievements file does not keep the game from starting: it
+// is set aside, the warning says where, and a second one is kept beside the first.
+TEST(ProgramGL, StartsPastACorruptAchievementsFileAndKeepsEachOneSetAside)
+{
+    const Halvern::Testing::SavedEnvironment environment{"XDG_DATA_HOME"};
+    const std::string home = Halvern::Testing::MakeTempFolder();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string file = home + "/Quennary/achievements.json";
+    std::filesystem::create_directories(home + "/Quennary");
+    const std::string contents[] = {std::string(1000000, '['),
+                                    "{\"Achievements\": " + std::string(200000, '[') + std::string(200000, ']') + "}"};
+    const std::string kept[] = {file + ".bad", file + ".bad.1"};
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        std::ofstream(file, std::ios::binary) << contents[start];
+        const std::string logPath = testing::TempDir() + "quennary_achievements.log";
+        const pid_t pid = StartGame(logPath, "0");
+        ASSERT_NE(Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0).id, 0u);
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(pid), 0);
+        const std::string log = ReadFile(logPath);
+        EXPECT_NE(log.find("Steam: the achievements file '" + file + "' "), std::string::npos) << log;
+        EXPECT_NE(log.find("; it is kept as '" + kept[start] + "'"), std::string::npos) << log;
+    }
+    for (int start = 0; start < 2; ++start)
+        EXPECT_TRUE(ReadFile(kept[start]) == contents[start]) << kept[start] << " holds the file it kept";
+    std::filesystem::remove_all(home);
+}
+
 TEST(ProgramGL, TerminateSignalClosesLikeTheWindow)
 {
     const std::string logPath = testing::TempDir() + "quennary_term.log";
@@ -128,7 +174,7 @@ TEST(ProgramGL, StartsTheMainSpaceWithTheFirstGameStateOfTheLaunchSettings)
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);
     std::string log = ReadFile(logPath);
-    EXPECT_NE(log.find("MainSpace starts its game state with 4 objects"), std::string::npos) << log;
+    EXPECT_NE(log.find("MainSpace starts its game state with 6 objects"), std::string::npos) << log;
     EXPECT_LT(log.find("Initialising UILerpManager\n"),
               log.find("Reading the game state \"SplashScreen\" into MainSpace"));
     EXPECT_EQ(log.find("Failed to create a game object"), std::string::npos) << log;
@@ -154,16 +200,24 @@ TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
     const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});
     const std::string logPath = testing::TempDir() + "quennary_unknown.log";
     const pid_t pid = StartGame(logPath, "1", folder);
-    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
-    const std::string reason = "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!";
-    // Audio libraries may write to the error stream around the message box's text.
-    const std::string err = ReadFile(logPath + ".err");
-    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
-                       "log for more details:\n\n" +
-                       reason + "\n"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+    ExpectFailedWith(pid, logPath, "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!");
+}
+
+// The title screen's texts need the font's faces: a ".font" naming a TrueType file
+// that is not there ends the run at start-up with FreeType's reason.
+TEST(ProgramGL, AFontNamingAMissingFaceEndsTheRunWithTheFaceError)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = GameFolder("quennary_font", "SplashScreen", {});
+    const fs::path fonts = fs::path(folder) / "Assets" / "Fonts";
+    fs::remove(fonts);
+    fs::create_directory(fonts);
+    std::ofstream(fonts / "OpenSans.font") << R"({"OpenSans": {"normalFontPath": "Assets/Fonts/Missing.ttf",
+        "italicFontPath": "", "boldFontPath": "", "boldItalicFontPath": ""}})";
+    fs::copy_file("Assets/GameStates/SplashScreen.gstate", fs::path(folder) / "Assets/GameStates/SplashScreen.gstate");
+    const std::string logPath = testing::TempDir() + "quennary_font.log";
+    const pid_t pid = StartGame(logPath, "1", folder);
+    ExpectFailedWith(pid, logPath, "Failed to create font face Assets/Fonts/Missing.ttf. (cannot open resource)");
 }
 
 // The game as a person starts it, on a 1920 x 1080 screen of its own: the title
@@ -194,7 +248,8 @@ TEST(ProgramGL, ShowsTheTitleScreen)
             for (int x = 0; x < picture.width; ++x)
             {
                 const unsigned char* c = picture.At(x, y);
-                if (c[0] > 150 && c[0] > c[2] + 60)
+                // The lens split gives the grey legal line red fringes.
+                if (c[0] > 150 && c[0] > c[2] + 60 && (y < 1010 || y >= 1050))
                     ++(x >= 96 && x < 1824 && y >= 156 && y < 924 ? gold : goldOutside);
             }
     }
@@ -206,6 +261,20 @@ TEST(ProgramGL, ShowsTheTitleScreen)
             EXPECT_EQ(picture.At(x, y)[0] + picture.At(x, y)[1] + picture.At(x, y)[2], 0) << x << ", " << y;
         // The blue glow behind the word.
         EXPECT_GT(picture.At(960, 520)[2], picture.At(960, 520)[0] + 30);
+        // The prompt below the rule and the legal line at the bottom edge, each
+        // one line of light letters centred on the screen.
+        const auto lightIn = [&picture](int x0, int y0, int x1, int y1) {
+            int light = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (picture.At(x, y)[1] > 120)
+                        ++light;
+            return light;
+        };
+        EXPECT_GT(lightIn(700, 845, 1220, 890), 1500) << "the prompt";
+        EXPECT_EQ(lightIn(0, 845, 700, 890) + lightIn(1220, 845, 1920, 890), 0) << "the prompt is centred";
+        EXPECT_GT(lightIn(660, 1015, 1260, 1045), 600) << "the legal line";
+        EXPECT_EQ(lightIn(0, 1015, 660, 1045) + lightIn(1260, 1015, 1920, 1045), 0) << "the legal line is centred";
     }
     if (testing::Test::HasFailure() && picture.width > 0)
         std::printf("The window showed %s\n", picture.WritePng("ProgramGL.ShowsTheTitleScreen").c_str());

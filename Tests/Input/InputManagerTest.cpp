@@ -66,7 +66,8 @@ TEST(InputManager, KeyEntryFollowsTheFrameRules)
         {"update", Update, {false, false, false, true, 0, false}},
         {"press", [] { Key(GLFW_PRESS); }, {true, false, true, false, 0, false}},
         {"release", [] { Key(GLFW_RELEASE); }, {false, true, false, true, 0, false}},
-        {"update", Update, {false, true, false, true, 0, true}},
+        // A tap between two updates counts as held for the next one.
+        {"update", Update, {false, true, false, true, 1, true}},
         // Pressed again before the release was cleared: releaseSeen is left set...
         {"press", [] { Key(GLFW_PRESS); }, {true, false, true, false, 0, true}},
         {"update", Update, {true, false, true, false, 1, true}},
@@ -82,6 +83,50 @@ TEST(InputManager, KeyEntryFollowsTheFrameRules)
     }
     EXPECT_EQ(log.lines, (Lines{"KeyTriggered 65", "KeyReleased 65", "KeyTriggered 65", "KeyReleased 65",
                                 "KeyTriggered 65", "KeyReleased 65"}));
+}
+
+// A key pressed and released between two updates (a quick tap at a low frame rate) is
+// triggered, framesHeld 1, in exactly one frame, as a held key is; so is a mouse button.
+TEST(InputManager, ATapBetweenTwoUpdatesIsTriggeredInExactlyOneFrame)
+{
+    Testing::InputLog log;
+    const struct
+    {
+        const char* what;
+        void (*press)();
+        void (*release)();
+        int code;
+    } cases[] = {
+        {"key", [] { Key(GLFW_PRESS); }, [] { Key(GLFW_RELEASE); }, kKeyA},
+        {"mouse button", [] { InputManager::OnMouseButton(nullptr, 1, GLFW_PRESS, 0); },
+         [] { InputManager::OnMouseButton(nullptr, 1, GLFW_RELEASE, 0); }, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.press();
+        c.release();
+        std::vector<int> held;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Update();
+            held.push_back(InputManager::keyStates[c.code].framesHeld);
+        }
+        EXPECT_EQ(held, (std::vector<int>{1, 0, 0}));
+
+        // Held over an update, then released: counted while held only.
+        c.press();
+        Update();
+        c.release();
+        held.clear();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Update();
+            held.push_back(InputManager::keyStates[c.code].framesHeld);
+        }
+        EXPECT_EQ(held, (std::vector<int>{0, 0}));
+        EXPECT_FALSE(InputManager::keyStates[c.code].tapped);
+    }
 }
 
 TEST(InputManager, CodesOutsideTheTableChangeNothingAndSendNothing)

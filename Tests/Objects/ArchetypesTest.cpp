@@ -2,6 +2,7 @@
 #include "Capture.h"
 #include "ComponentFactory.h"
 #include "DataFiles.h"
+#include "FreshProcess.h"
 #include "GameObject.h"
 #include "ObjectSpace.h"
 #include "TestComponents.h"
@@ -57,6 +58,19 @@ Strings Names(const std::vector<GameObject*>& objects)
     return names;
 }
 
+// The system reads its list once, when it is first asked for: a process holds the
+// list of its first case only, so each case runs in a process of its own.
+class ArchetypesTest : public ObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        if (!RunningAlone())
+            return;
+    }
+};
+
 // Deletes the prototypes when the test ends, as the engine's shutdown does.
 struct ShutdownAtEnd
 {
@@ -64,7 +78,7 @@ struct ShutdownAtEnd
 };
 } // namespace
 
-TEST(Archetypes, BuiltOnFirstRequestAndCached)
+TEST_F(ArchetypesTest, BuiltOnFirstRequestAndCached)
 {
     RegisterComponents();
     EnterFixture("Archetypes");
@@ -94,7 +108,7 @@ TEST(Archetypes, BuiltOnFirstRequestAndCached)
     EXPECT_EQ(system->prototypesByName.size(), 2u);
 }
 
-TEST(Archetypes, TheListIsParsedOnlyOnce)
+TEST_F(ArchetypesTest, TheListIsParsedOnlyOnce)
 {
     RegisterComponents();
     EnterList(R"({"ArchetypeSystem": {"Archetypes": {"First": {}, "Second": {"Components": {"Probe": {}}}}}})");
@@ -105,7 +119,7 @@ TEST(Archetypes, TheListIsParsedOnlyOnce)
     EXPECT_NE(Archetypes::GetArchetype("Second")->GetComponent<Probe>(), nullptr);
 }
 
-TEST(Archetypes, FailuresAreReportedAndNotStored)
+TEST_F(ArchetypesTest, FailuresAreReportedAndNotStored)
 {
     RegisterComponents();
     EnterFixture("Archetypes");
@@ -128,7 +142,7 @@ TEST(Archetypes, FailuresAreReportedAndNotStored)
     EXPECT_NE(capture.Text().find("Failed to create the componentPtr for \"Nope\"."), std::string::npos);
 }
 
-TEST(Archetypes, SpawnedCopiesBringTheirChildrenIntoTheSpace)
+TEST_F(ArchetypesTest, SpawnedCopiesBringTheirChildrenIntoTheSpace)
 {
     RegisterComponents();
     EnterFixture("Archetypes");
@@ -160,7 +174,7 @@ TEST(Archetypes, SpawnedCopiesBringTheirChildrenIntoTheSpace)
     EXPECT_EQ(face->localTranslation, glm::vec2(0.0f, 0.5f));
 }
 
-TEST(Archetypes, AListWithoutTheSystemGivesEmptyPrototypes)
+TEST_F(ArchetypesTest, AListWithoutTheSystemGivesEmptyPrototypes)
 {
     RegisterComponents();
     EnterFixture("NoList");
@@ -174,7 +188,7 @@ TEST(Archetypes, AListWithoutTheSystemGivesEmptyPrototypes)
     EXPECT_EQ(capture.Text(), "");
 }
 
-TEST(Archetypes, DamagedListsFail)
+TEST_F(ArchetypesTest, DamagedListsFail)
 {
     struct Case
     {
@@ -202,7 +216,7 @@ TEST(Archetypes, DamagedListsFail)
     }
 }
 
-TEST(Archetypes, AMissingListFailsTheCreation)
+TEST_F(ArchetypesTest, AMissingListFailsTheCreation)
 {
     EnterFolder(TestFolder());
     LogCapture capture(3);
@@ -211,7 +225,7 @@ TEST(Archetypes, AMissingListFailsTheCreation)
     EXPECT_NE(capture.Text().find(text), std::string::npos);
 }
 
-TEST(Archetypes, StoringUnderATakenNameDeletesTheOldTree)
+TEST_F(ArchetypesTest, StoringUnderATakenNameDeletesTheOldTree)
 {
     EnterFixture("Archetypes");
     ShutdownAtEnd shutdown;
@@ -240,7 +254,7 @@ TEST(Archetypes, StoringUnderATakenNameDeletesTheOldTree)
     EXPECT_EQ(again->GetName(), "Plain");
 }
 
-TEST(Archetypes, ReadAllKeepsWhatReadsAndLogsWhatFails)
+TEST_F(ArchetypesTest, ReadAllKeepsWhatReadsAndLogsWhatFails)
 {
     RegisterComponents();
     EnterFixture("Archetypes");
@@ -264,7 +278,7 @@ TEST(Archetypes, ReadAllKeepsWhatReadsAndLogsWhatFails)
     EXPECT_NE(good->GetComponent<Probe>(), nullptr);
 }
 
-TEST(Archetypes, WritesTheFormOfTheListFile)
+TEST_F(ArchetypesTest, WritesTheFormOfTheListFile)
 {
     RegisterComponents();
     EnterFixture("Archetypes");
@@ -293,7 +307,7 @@ TEST(Archetypes, WritesTheFormOfTheListFile)
     EXPECT_TRUE(copy == rewritten);
 }
 
-TEST(Archetypes, TheGameListReads)
+TEST_F(ArchetypesTest, TheGameListReads)
 {
     Archetypes* system = Archetypes::GetInstance();
     EXPECT_TRUE(system->listFile.root.HasMember("ArchetypeSystem"));

@@ -35,6 +35,9 @@ public:
     Component* Clone() const override { return new AlsoB(*this); }
 };
 
+class ComponentFactoryTest : public ObjectsTest
+{};
+
 Strings PrototypeNames()
 {
     Strings names;
@@ -44,7 +47,7 @@ Strings PrototypeNames()
 }
 } // namespace
 
-TEST(ComponentFactory, KeepsPrototypesInByteOrderWithDuplicates)
+TEST_F(ComponentFactoryTest, KeepsPrototypesInByteOrderWithDuplicates)
 {
     ComponentFactory* factory = ComponentFactory::GetInstance();
     EXPECT_EQ(factory->GetName(), "ComponentFactory");
@@ -67,7 +70,7 @@ TEST(ComponentFactory, KeepsPrototypesInByteOrderWithDuplicates)
     EXPECT_NE(dynamic_cast<Named<1>*>(made.get()), nullptr);
 }
 
-TEST(ComponentFactory, TheEngineClassesJoinByName)
+TEST_F(ComponentFactoryTest, TheEngineClassesJoinByName)
 {
     ComponentFactory* factory = ComponentFactory::GetInstance();
     factory->Register<Recorder>();
@@ -90,7 +93,7 @@ TEST(ComponentFactory, TheEngineClassesJoinByName)
     }
 }
 
-TEST(ComponentFactory, CreateMakesNewDetachedComponentsByExactName)
+TEST_F(ComponentFactoryTest, CreateMakesNewDetachedComponentsByExactName)
 {
     ComponentFactory* factory = ComponentFactory::GetInstance();
     factory->Register<Probe>();
@@ -149,7 +152,7 @@ JsonValue Changed(const JsonValue& value, JsonAllocator& allocator)
 // Every registered class, the engine's and the game's: a clone is a new object of the
 // same class and name whose fields write what the prototype's write, registered on
 // the clone's own members, so changing one leaves the other alone.
-TEST(ComponentFactory, EveryPrototypeClonesIntoAnIndependentCopy)
+TEST_F(ComponentFactoryTest, EveryPrototypeClonesIntoAnIndependentCopy)
 {
     ComponentFactory* factory = ComponentFactory::GetInstance();
     factory->Load();

@@ -15,6 +15,9 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
+class GameObjectManagerTest : public ObjectsTest
+{};
+
 // An object with a transform at a depth and a recorder labelled with its name.
 GameObject* MakeObject(const std::string& name, float z, glm::vec2 at = {0.0f, 0.0f}, glm::vec2 size = {1.0f, 1.0f})
 {
@@ -44,7 +47,7 @@ Strings CallsOf(const std::string& stage)
 }
 } // namespace
 
-TEST(GameObjectManager, FlushInsertsByDescendingDepthNewcomersFirst)
+TEST_F(GameObjectManagerTest, FlushInsertsByDescendingDepthNewcomersFirst)
 {
     ObjectSpace space("Space");
     GameObjectManager& manager = space.objectManager;
@@ -70,7 +73,7 @@ TEST(GameObjectManager, FlushInsertsByDescendingDepthNewcomersFirst)
     EXPECT_TRUE(bare->IsStarted());
 }
 
-TEST(GameObjectManager, AddObjectQueuesWholeTreesOnceParentFirst)
+TEST_F(GameObjectManagerTest, AddObjectQueuesWholeTreesOnceParentFirst)
 {
     ObjectSpace space("Space");
     space.suspended = true;
@@ -99,7 +102,7 @@ TEST(GameObjectManager, AddObjectQueuesWholeTreesOnceParentFirst)
     EXPECT_EQ(space.objectManager.GetActiveObjects().size(), 4u);
 }
 
-TEST(GameObjectManager, SpawnsDuringStartUpJoinTheSameFlushAtTheEnd)
+TEST_F(GameObjectManagerTest, SpawnsDuringStartUpJoinTheSameFlushAtTheEnd)
 {
     ObjectSpace space("Space");
     GameObject* spawner = MakeObject("Spawner", 1.0f);
@@ -119,7 +122,7 @@ TEST(GameObjectManager, SpawnsDuringStartUpJoinTheSameFlushAtTheEnd)
     EXPECT_EQ(Names(space.objectManager.GetActiveObjects()), (Strings{"Spawned", "High", "Spawner", "Low"}));
 }
 
-TEST(GameObjectManager, DestroyedObjectsAreStartedThenRemovedInOrder)
+TEST_F(GameObjectManagerTest, DestroyedObjectsAreStartedThenRemovedInOrder)
 {
     ObjectSpace space("Space");
     GameObjectManager& manager = space.objectManager;
@@ -147,7 +150,7 @@ TEST(GameObjectManager, DestroyedObjectsAreStartedThenRemovedInOrder)
     EXPECT_EQ(Names(manager.GetActiveObjects()), (Strings{"Keep", "Last"}));
 }
 
-TEST(GameObjectManager, PassesSkipObjectsFromTheMomentTheyAreFlagged)
+TEST_F(GameObjectManagerTest, PassesSkipObjectsFromTheMomentTheyAreFlagged)
 {
     ObjectSpace space("Space");
     GameObjectManager& manager = space.objectManager;
@@ -173,7 +176,7 @@ TEST(GameObjectManager, PassesSkipObjectsFromTheMomentTheyAreFlagged)
     EXPECT_TRUE(manager.FindObjects([](GameObject* object) { return object->GetName() == "Second"; }).empty());
 }
 
-TEST(GameObjectManager, TheLastGameCursorIsDrawnAfterEverythingElse)
+TEST_F(GameObjectManagerTest, TheLastGameCursorIsDrawnAfterEverythingElse)
 {
     ObjectSpace space("Space");
     space.AddObject(MakeObject("Back", 0.0f));
@@ -196,7 +199,7 @@ TEST(GameObjectManager, TheLastGameCursorIsDrawnAfterEverythingElse)
     EXPECT_EQ(Calls(), (Strings{"gamecursor Draw", "Back Draw", "Front Draw", "Earlier Draw"}));
 }
 
-TEST(GameObjectManager, CollidingOncePerPairPerFixedStepInListOrder)
+TEST_F(GameObjectManagerTest, CollidingOncePerPairPerFixedStepInListOrder)
 {
     ObjectSpace space("Space");
     std::vector<std::string> log;
@@ -230,7 +233,7 @@ TEST(GameObjectManager, CollidingOncePerPairPerFixedStepInListOrder)
     EXPECT_EQ(log, (Strings{"A hit D", "D hit A"}));
 }
 
-TEST(GameObjectManager, PicksThroughCollidersOrTheStrictRectangle)
+TEST_F(GameObjectManagerTest, PicksThroughCollidersOrTheStrictRectangle)
 {
     ObjectSpace space("Space");
     GameObject* wide = MakeObject("Wide", 1.0f, {0.0f, 0.0f}, {2.0f, 1.0f});
@@ -253,7 +256,24 @@ TEST(GameObjectManager, PicksThroughCollidersOrTheStrictRectangle)
     EXPECT_TRUE(manager.GetObjectsAtPoint({3.5f, 0.0f}).empty());
 }
 
-TEST(GameObjectManager, ObjectsWithoutTransformSortAsDepthZero)
+// Picking runs every frame the cursor hovers: over an object without a collider it makes
+// and destroys no object (no identifier, no component), which would also defeat the
+// liveness shortcut of every event send.
+TEST_F(GameObjectManagerTest, PickingWithoutAColliderMakesNoObject)
+{
+    ObjectSpace space("Space");
+    space.AddObject(MakeObject("Plain", 0.0f, {0.0f, 0.0f}, {2.0f, 2.0f}));
+    space.objectManager.FlushPending();
+    const std::uint64_t destroyed = HalvernObject::DestroyedCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(space.objectManager.GetObjectsAtPoint({0.5f, 0.5f}).size(), 1u);
+        EXPECT_TRUE(space.objectManager.GetObjectsAtPoint({1.5f, 0.5f}).empty());
+    }
+    EXPECT_EQ(HalvernObject::DestroyedCount(), destroyed);
+}
+
+TEST_F(GameObjectManagerTest, ObjectsWithoutTransformSortAsDepthZero)
 {
     ObjectSpace space("Space");
     GameObject* bare = new GameObject("Bare");
@@ -268,7 +288,7 @@ TEST(GameObjectManager, ObjectsWithoutTransformSortAsDepthZero)
     EXPECT_EQ(Names(space.objectManager.GetActiveObjects()), (Strings{"Bare", "Under", "Over"}));
 }
 
-TEST(GameObjectManager, ClearShutsDownActiveThenPendingObjects)
+TEST_F(GameObjectManagerTest, ClearShutsDownActiveThenPendingObjects)
 {
     {
         ObjectSpace space("Space");
@@ -291,7 +311,7 @@ TEST(GameObjectManager, ClearShutsDownActiveThenPendingObjects)
 
 // An exception out of start-up leaves the flush with every object in exactly one
 // list, so clearing afterwards deletes each once (the sanitizer checks).
-TEST(GameObjectManager, AThrowingStartUpLeavesEachObjectInOneList)
+TEST_F(GameObjectManagerTest, AThrowingStartUpLeavesEachObjectInOneList)
 {
     ObjectSpace space("Space");
     GameObject* thrower = MakeObject("Thrower", 1.0f);

@@ -5,6 +5,7 @@
 #include "ComponentFactory.h"
 #include "DataFiles.h"
 #include "ImGuiFrames.h"
+#include "Logger.h"
 #include "ObjectSpace.h"
 #include "RectCollider.h"
 #include "TestComponents.h"
@@ -38,9 +39,22 @@ std::vector<std::string> Names(const std::vector<GameObject*>& objects)
 }
 
 using Strings = std::vector<std::string>;
+
+class GameObjectReading : public ObjectsTest
+{};
+class GameObjectLifecycle : public ObjectsTest
+{};
+class GameObjectHierarchy : public ObjectsTest
+{};
+class GameObjectCopy : public ObjectsTest
+{};
+class ComponentLookup : public ObjectsTest
+{};
+class GameObjectEditor : public ObjectsTest
+{};
 } // namespace
 
-TEST(GameObjectReading, ComponentsInFileOrderAndChildrenLinked)
+TEST_F(GameObjectReading, ComponentsInFileOrderAndChildrenLinked)
 {
     RegisterTestComponents();
     LogCapture capture(1);
@@ -86,7 +100,7 @@ TEST(GameObjectReading, ComponentsInFileOrderAndChildrenLinked)
     GameObject::DeleteTree(object.GetChildren()[0]);
 }
 
-TEST(GameObjectReading, ValuesWithoutSectionsGiveEmptyObjects)
+TEST_F(GameObjectReading, ValuesWithoutSectionsGiveEmptyObjects)
 {
     for (const char* json : {"{}", R"({"Components": {}, "Children": {}})", "null", "[1]"})
     {
@@ -101,7 +115,7 @@ TEST(GameObjectReading, ValuesWithoutSectionsGiveEmptyObjects)
 
 // Each failure leaves the reader with the error of its cause; the caller drops the
 // partly built tree and the sanitizer finds nothing left behind.
-TEST(GameObjectReading, FailuresThrowAndLeakNothing)
+TEST_F(GameObjectReading, FailuresThrowAndLeakNothing)
 {
     RegisterTestComponents();
     struct Case
@@ -137,7 +151,72 @@ TEST(GameObjectReading, FailuresThrowAndLeakNothing)
     EXPECT_TRUE(Calls().empty());
 }
 
-TEST(GameObjectReading, WritesWhatItReads)
+namespace
+{
+// A root whose "Children" nest `levels` objects deep, named L1, L2, ... downwards.
+std::string NestedChildren(int levels)
+{
+    std::string text = "{";
+    for (int level = 1; level <= levels; ++level)
+        text += "\"Children\": {\"L" + std::to_string(level) + "\": {";
+    text += "\"Components\": {\"Probe\": {}}";
+    for (int level = 1; level <= levels; ++level)
+        text += "}}";
+    return text + "}";
+}
+
+JsonDocument ParseDeep(const std::string& text)
+{
+    JsonDocument document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    EXPECT_FALSE(document.HasParseError());
+    return document;
+}
+} // namespace
+
+// Every walk over a tree recurses per level, so the reader refuses what would take them
+// off the end of the stack; a tree at the limit reads, copies, writes, looks up and deletes.
+TEST_F(GameObjectReading, ChildrenNestedBeyondTheLimitAreRefusedNamingTheObject)
+{
+    RegisterTestComponents();
+    const int limit = GameObject::MaxReadDepth;
+    const std::string refused = "The children of \"L" + std::to_string(limit) + "\" are nested more than " +
+                                std::to_string(limit) + " levels deep.";
+    for (const int levels : {limit + 1, 50000})
+    {
+        SCOPED_TRACE(levels);
+        LogCapture capture(Logger::ERROR);
+        GameObject* object = new GameObject("Root");
+        EXPECT_EQ(ThrownText([&] { object->Deserialize(ParseDeep(NestedChildren(levels))); }), refused);
+        EXPECT_NE(capture.Text().find(refused), std::string::npos);
+        GameObject::DeleteTree(object);
+    }
+
+    LogCapture quiet(Logger::ERROR);
+    GameObject* object = new GameObject("Root");
+    object->Deserialize(ParseDeep(NestedChildren(limit)));
+    EXPECT_NE(object->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(object->GetComponentsInChildren<Probe>(true).size(), 1u);
+    GameObject* copy = new GameObject(*object);
+    JsonDocument written;
+    written.SetObject();
+    copy->Serialize(written, written.GetAllocator());
+    GameObject* again = new GameObject("Root");
+    again->Deserialize(written);
+    copy->Destroy();
+    const GameObject* deepest = again;
+    int levels = 0;
+    for (; !deepest->GetChildren().empty(); ++levels)
+        deepest = deepest->GetChildren().front();
+    EXPECT_EQ(levels, limit);
+    EXPECT_EQ(deepest->GetName(), "L" + std::to_string(limit));
+    GameObject::DeleteTree(object);
+    GameObject::DeleteTree(copy);
+    GameObject::DeleteTree(again);
+    EXPECT_EQ(quiet.Text(), "");
+}
+
+TEST_F(GameObjectReading, WritesWhatItReads)
 {
     RegisterTestComponents();
     LogCapture capture(3);
@@ -162,7 +241,7 @@ TEST(GameObjectReading, WritesWhatItReads)
     GameObject::DeleteTree(again);
 }
 
-TEST(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
+TEST_F(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
 {
     GameObject object("Object");
     object.AddComponent(new Recorder("A"));
@@ -205,7 +284,7 @@ TEST(GameObjectLifecycle, PassesPairTheCallsPerComponentInAttachOrder)
                                 "B Unload"}));
 }
 
-TEST(GameObjectLifecycle, SuspendedObjectsSkipLoadInitAndUpdate)
+TEST_F(GameObjectLifecycle, SuspendedObjectsSkipLoadInitAndUpdate)
 {
     GameObject object("Object");
     object.suspended = true;
@@ -223,7 +302,7 @@ TEST(GameObjectLifecycle, SuspendedObjectsSkipLoadInitAndUpdate)
     EXPECT_TRUE(object.IsStarted());
 }
 
-TEST(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
+TEST_F(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
 {
     ObjectSpace space("Space");
     GameObject* object = new GameObject("Object");
@@ -254,7 +333,7 @@ TEST(GameObjectLifecycle, ComponentsAttachedDuringAPassJoinIt)
     first->hook = nullptr;
 }
 
-TEST(GameObjectLifecycle, AddComponentBringsUpAtOnceOnlyOnStartedObjectsInASpace)
+TEST_F(GameObjectLifecycle, AddComponentBringsUpAtOnceOnlyOnStartedObjectsInASpace)
 {
     // Not in a space, even when started: the calls wait for the object's own passes.
     GameObject loose("Loose");
@@ -280,7 +359,7 @@ TEST(GameObjectLifecycle, AddComponentBringsUpAtOnceOnlyOnStartedObjectsInASpace
                                 "sleeping Start"}));
 }
 
-TEST(GameObjectLifecycle, DestroyGameObjectEventFlagsTheSubtreeAfterInit)
+TEST_F(GameObjectLifecycle, DestroyGameObjectEventFlagsTheSubtreeAfterInit)
 {
     GameObject parent("Parent");
     GameObject child("Child");
@@ -299,7 +378,7 @@ TEST(GameObjectLifecycle, DestroyGameObjectEventFlagsTheSubtreeAfterInit)
     EXPECT_TRUE(sibling.IsDestroyed());
 }
 
-TEST(GameObjectHierarchy, DestroyFlagsOnlyTheSubtree)
+TEST_F(GameObjectHierarchy, DestroyFlagsOnlyTheSubtree)
 {
     GameObject root("Root"), a("A"), b("B"), c("C");
     root.AddChild(&a);
@@ -314,7 +393,7 @@ TEST(GameObjectHierarchy, DestroyFlagsOnlyTheSubtree)
     EXPECT_EQ(Names(root.GetChildren()), (Strings{"A", "B"}));
 }
 
-TEST(GameObjectHierarchy, DeletionUnlinksButNeverDeletesRelatives)
+TEST_F(GameObjectHierarchy, DeletionUnlinksButNeverDeletesRelatives)
 {
     GameObject* parent = new GameObject("Parent");
     GameObject* first = new GameObject("First");
@@ -328,7 +407,7 @@ TEST(GameObjectHierarchy, DeletionUnlinksButNeverDeletesRelatives)
     delete second;
 }
 
-TEST(GameObjectHierarchy, AddChildMovesIgnoresRepeatsAndRefusesLoops)
+TEST_F(GameObjectHierarchy, AddChildMovesIgnoresRepeatsAndRefusesLoops)
 {
     GameObject one("One"), two("Two"), kid("Kid"), grandkid("Grandkid");
     one.AddChild(&kid);
@@ -354,7 +433,7 @@ TEST(GameObjectHierarchy, AddChildMovesIgnoresRepeatsAndRefusesLoops)
     EXPECT_TRUE(kid.suspended);
 }
 
-TEST(GameObjectHierarchy, DetachChildUnlinksOnlyOwnChildren)
+TEST_F(GameObjectHierarchy, DetachChildUnlinksOnlyOwnChildren)
 {
     GameObject parent("Parent"), kid("Kid"), other("Other");
     parent.AddChild(&kid);
@@ -366,7 +445,7 @@ TEST(GameObjectHierarchy, DetachChildUnlinksOnlyOwnChildren)
     EXPECT_EQ(kid.GetParentObject(), nullptr);
 }
 
-TEST(GameObjectHierarchy, ChildrenKeepTheirPlaceInTheWorld)
+TEST_F(GameObjectHierarchy, ChildrenKeepTheirPlaceInTheWorld)
 {
     GameObject parent("Parent"), kid("Kid"), bare("Bare");
     parent.AddComponent(new Transform({5.0f, 5.0f}, {2.0f, 2.0f}, 1.5707964f, 3.0f));
@@ -394,7 +473,7 @@ TEST(GameObjectHierarchy, ChildrenKeepTheirPlaceInTheWorld)
     EXPECT_EQ(transform->localZPos, 1.0f);
 }
 
-TEST(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
+TEST_F(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
 {
     ObjectSpace space("Space");
     GameObject* parent = new GameObject("Parent");
@@ -417,7 +496,7 @@ TEST(GameObjectHierarchy, AChildAddedInASpaceJoinsItsObjects)
     EXPECT_EQ(Names(space.objectManager.GetActiveObjects()), (Strings{"Grandkid", "Kid", "Parent"}));
 }
 
-TEST(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
+TEST_F(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
 {
     GameObject object("Object");
     Recorder* a = new Recorder("A");
@@ -434,7 +513,113 @@ TEST(GameObjectHierarchy, RemoveComponentShutsDownUnloadsAndDeletes)
     EXPECT_EQ(HalvernObject::FindById(id), nullptr);
 }
 
-TEST(GameObjectCopy, DeepCopiesWithNewIdentifiers)
+namespace
+{
+// Removes a component of its object when the object gets "Drop".
+struct Dropper : HalvernObject
+{
+    Dropper(GameObject& object, Component*& victim) : HalvernObject("Dropper"), object(object), victim(victim)
+    {
+        EventSystem::Connect(&object, this, "Drop", &Dropper::OnDrop);
+    }
+    void OnDrop(const NamedEvent*) { object.RemoveComponent(victim); }
+    GameObject& object;
+    Component*& victim;
+};
+} // namespace
+
+// A removal during a pass (from the component's own call, another's, or an event handler
+// reached from one) stops its calls at once and finishes once the pass is over; every
+// other component is visited exactly once.
+TEST_F(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheOthersOneEach)
+{
+    struct Case
+    {
+        const char* what;
+        std::string stage;
+        int remover;
+        int victim;
+        bool byEvent;
+        Strings calls;
+    };
+    const Case cases[] = {
+        {"itself in Update",
+         "Update",
+         1,
+         1,
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "C Update 1.000000",
+          "C PostUpdate 1.000000", "B Shutdown", "B Unload"}},
+        {"an earlier one",
+         "Update",
+         1,
+         0,
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
+          "C Update 1.000000", "C PostUpdate 1.000000", "A Shutdown", "A Unload"}},
+        {"a later one",
+         "Update",
+         0,
+         2,
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000", "C Shutdown",
+          "C Unload"}},
+        {"itself through an event handler",
+         "Update",
+         1,
+         1,
+         true,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "C Update 1.000000",
+          "C PostUpdate 1.000000", "B Shutdown", "B Unload"}},
+        {"an earlier one through an event handler",
+         "Update",
+         2,
+         0,
+         true,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
+          "C Update 1.000000", "C PostUpdate 1.000000", "A Shutdown", "A Unload"}},
+        {"itself in Load",
+         "Load",
+         0,
+         0,
+         false,
+         {"A Load", "B Load", "B PostLoad", "C Load", "C PostLoad", "A Shutdown", "A Unload"}},
+        {"itself in Draw", "Draw", 0, 0, false, {"A Draw", "B Draw", "C Draw", "A Shutdown", "A Unload"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Calls().clear();
+        GameObject object("Object");
+        Recorder* recorders[] = {new Recorder("A"), new Recorder("B"), new Recorder("C")};
+        for (Recorder* recorder : recorders)
+            object.AddComponent(recorder);
+        Component* victim = recorders[test.victim];
+        const std::string victimId = victim->GetId();
+        Dropper dropper(object, victim);
+        recorders[test.remover]->hook = [&](Recorder&, const std::string& stage) {
+            if (stage != test.stage)
+                return;
+            if (test.byEvent)
+                EventSystem::Send(&object, new NamedEvent("Drop"));
+            else
+                object.RemoveComponent(victim);
+        };
+        if (test.stage == "Load")
+            object.Load();
+        else if (test.stage == "Draw")
+            object.Draw();
+        else
+            object.Update(1.0f);
+        EXPECT_EQ(Calls(), test.calls);
+        EXPECT_EQ(object.GetComponentList().size(), 2u);
+        EXPECT_EQ(HalvernObject::FindById(victimId), nullptr) << "deleted once the pass is over";
+        for (Component* left : object.GetComponentList())
+            static_cast<Recorder*>(left)->hook = nullptr;
+    }
+}
+
+TEST_F(GameObjectCopy, DeepCopiesWithNewIdentifiers)
 {
     RegisterTestComponents();
     LogCapture capture(3);
@@ -485,7 +670,7 @@ TEST(GameObjectCopy, DeepCopiesWithNewIdentifiers)
     Archetypes::GetInstance()->Shutdown();
 }
 
-TEST(ComponentLookup, ByClassAndBaseClass)
+TEST_F(ComponentLookup, ByClassAndBaseClass)
 {
     GameObject object("Object");
     object.AddComponent(new CircleCollider({0.0f, 0.0f}, 1.0f));
@@ -507,7 +692,7 @@ TEST(ComponentLookup, ByClassAndBaseClass)
     EXPECT_EQ(two.RequireComponent<Probe>(), first);
 }
 
-TEST(ComponentLookup, RequireComponentNamesTheMissingClass)
+TEST_F(ComponentLookup, RequireComponentNamesTheMissingClass)
 {
     GameObject object("Object");
     object.AddComponent(new Probe());
@@ -517,7 +702,7 @@ TEST(ComponentLookup, RequireComponentNamesTheMissingClass)
               "RequireComponent called, component of type\nclass Halvern::Testing::SubProbe\nnot found");
 }
 
-TEST(ComponentLookup, AlongTheHierarchy)
+TEST_F(ComponentLookup, AlongTheHierarchy)
 {
     // P holds a Probe; A two, B one and B's child C one.
     GameObject p("P"), a("A"), b("B"), c("C"), empty("Empty");
@@ -558,7 +743,7 @@ TEST(ComponentLookup, AlongTheHierarchy)
     EXPECT_EQ(bottom.GetComponentInParent<Probe>(), top.GetComponent<Probe>());
 }
 
-TEST(GameObjectEditor, OneSectionPerComponentOnlyWithAContext)
+TEST_F(GameObjectEditor, OneSectionPerComponentOnlyWithAContext)
 {
     GameObject object("Object");
     object.AddComponent(new Recorder("first"));

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Component.h"
+#include "ComponentFactory.h"
 #include "EventSystem.h"
 #include "GameObject.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +115,28 @@ public:
     void OnColliding(const CollisionEvent* event) { log.push_back(name + " hit " + event->other->GetName()); }
 
     std::vector<std::string>& log;
+};
+
+// Each case starts as in a process of its own: no calls logged and no prototype in the
+// factory; it leaves them so, back in the working directory it started in.
+class ObjectsTest : public testing::Test
+{
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override
+    {
+        Reset();
+        std::filesystem::current_path(start);
+    }
+
+private:
+    static void Reset()
+    {
+        Calls().clear();
+        ComponentFactory::GetInstance()->Unload();
+    }
+
+    const std::filesystem::path start = std::filesystem::current_path();
 };
 
 } // namespace Halvern::Testing

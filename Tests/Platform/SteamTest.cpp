@@ -1,4 +1,5 @@
 #include "Capture.h"
+#include "SavedEnvironment.h"
 #include "SoundFiles.h"
 #include "SteamApi.h"
 
@@ -11,6 +12,7 @@
 
 using Halvern::Testing::MakeTempFolder;
 using Halvern::Testing::ReadFile;
+using Halvern::Testing::SavedEnvironment;
 
 namespace
 {
@@ -36,6 +38,25 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
+// Records what reaches it, as the engine's Steam manager would.
+class Listener
+{
+public:
+    std::vector<int> states;
+    int stored = 0;
+    STEAM_CALLBACK(Listener, OnOverlay, GameOverlayActivated_t);
+    CCallbackMember<Listener, UserStatsStored_t> storedCallback{this, &Listener::OnStored};
+    void OnStored(UserStatsStored_t* data) { stored += data->m_eResult == k_EResultOK ? 1 : 0; }
+    int statsReceived = 0;
+    CCallbackMember<Listener, UserStatsReceived_t> receivedCallback{this, &Listener::OnReceived};
+    void OnReceived(UserStatsReceived_t*) { ++statsReceived; }
+};
+
+void Listener::OnOverlay(GameOverlayActivated_t* data)
+{
+    states.push_back(*reinterpret_cast<std::uint8_t*>(data));
+}
+
 // A user whose data folder is a fresh temporary one.
 class SteamStore : public testing::Test
 {
@@ -46,7 +67,12 @@ protected:
         SteamLocal_SetWarningMessageHook(Collect);
         told.clear();
     }
-    void TearDown() override { SteamAPI_Shutdown(); }
+    void TearDown() override
+    {
+        SteamAPI_Shutdown();
+        SteamLocal_RefuseStatsRequests(false);
+        SteamLocal_SetWarningMessageHook(nullptr);
+    }
 
     ISteamUserStats* Start()
     {
@@ -60,6 +86,7 @@ protected:
         return stats;
     }
 
+    SavedEnvironment environment{"XDG_DATA_HOME", "HOME"};
     std::string home = MakeTempFolder();
     std::string folder = home + "/Quennary";
     std::string file = folder + "/achievements.json";
@@ -183,6 +210,65 @@ TEST_F(SteamStore, AnUnusableFileIsToldSetAsideAndTreatedAsEmpty)
     }
 }
 
+// Each corrupt file met at a start is kept under a name of its own, which the warning gives, and
+// none is read in a way its nesting could crash.
+TEST_F(SteamStore, EachCorruptFileIsKeptUnderItsOwnNameAndTheWarningSaysWhich)
+{
+    const std::string padded = "{\"Achievements\": {}}" + std::string((1 << 20) + 1, ' ');
+    const struct
+    {
+        std::string content;
+        const char* words;
+        std::string kept;
+    } cases[] = {
+        {std::string(1000000, '['), "is not JSON", file + ".bad"},
+        {padded, "is larger than 1048576 bytes", file + ".bad.1"},
+        {"{\"x\": " + std::string(300000, '[') + std::string(300000, ']') + "}", "holds no \"Achievements\" object",
+         file + ".bad.2"},
+    };
+    mkdir(folder.c_str(), 0700);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        told.clear();
+        std::ofstream(file, std::ios::binary) << c.content;
+        ISteamUserStats* stats = Start();
+        ASSERT_NE(stats, nullptr);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].second.find(c.words), std::string::npos) << told[0].second;
+        EXPECT_NE(told[0].second.find("kept as '" + c.kept + "'"), std::string::npos) << told[0].second;
+        bool achieved = true;
+        EXPECT_TRUE(stats->GetAchievement("Puppy!", &achieved));
+        EXPECT_FALSE(achieved);
+        SteamAPI_Shutdown();
+    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(ReadFile(c.kept) == c.content) << c.kept << " keeps its own file";
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"achievements.json.bad", "achievements.json.bad.1",
+                                                         "achievements.json.bad.2"}));
+}
+
+TEST_F(SteamStore, ARefusedRequestReceivesNothingAndAchievementsStayOut)
+{
+    SteamLocal_RefuseStatsRequests(true);
+    ASSERT_TRUE(SteamAPI_Init());
+    ISteamUserStats* stats = SteamUserStats();
+    ASSERT_NE(stats, nullptr);
+    Listener received;
+    EXPECT_FALSE(stats->RequestCurrentStats());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(received.statsReceived, 0) << "nothing posted";
+    bool achieved = true;
+    EXPECT_FALSE(stats->GetAchievement("Puppy!", &achieved));
+    EXPECT_FALSE(stats->SetAchievement("Puppy!"));
+
+    SteamLocal_RefuseStatsRequests(false);
+    EXPECT_TRUE(stats->RequestCurrentStats());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(received.statsReceived, 1);
+    EXPECT_TRUE(stats->SetAchievement("Puppy!"));
+}
+
 TEST_F(SteamStore, AFailedStoreIsToldAndLeavesNoTemporaryFile)
 {
     ISteamUserStats* stats = Start();
@@ -201,6 +287,7 @@ TEST_F(SteamStore, AFailedStoreIsToldAndLeavesNoTemporaryFile)
 
 TEST(SteamNoStore, WithoutAUsableFolderThereAreNoUserStatsAndNothingIsTold)
 {
+    const SavedEnvironment environment{"XDG_DATA_HOME", "HOME"};
     SteamLocal_SetWarningMessageHook(Collect);
     told.clear();
     std::string notAFolder = MakeTempFolder() + "/file";
@@ -222,22 +309,7 @@ TEST(SteamNoStore, WithoutAUsableFolderThereAreNoUserStatsAndNothingIsTold)
     for (auto& [severity, text] : told)
         EXPECT_EQ(severity, 0) << text;
     EXPECT_EQ(told.size(), 2u);
-}
-
-// Records what reaches it, as the engine's Steam manager would.
-class Listener
-{
-public:
-    std::vector<int> states;
-    int stored = 0;
-    STEAM_CALLBACK(Listener, OnOverlay, GameOverlayActivated_t);
-    CCallbackMember<Listener, UserStatsStored_t> storedCallback{this, &Listener::OnStored};
-    void OnStored(UserStatsStored_t* data) { stored += data->m_eResult == k_EResultOK ? 1 : 0; }
-};
-
-void Listener::OnOverlay(GameOverlayActivated_t* data)
-{
-    states.push_back(*reinterpret_cast<std::uint8_t*>(data));
+    SteamLocal_SetWarningMessageHook(nullptr);
 }
 
 TEST(SteamCallbacks, QueuedOverlayChangesReachRegisteredCallbacksInOrder)
@@ -273,6 +345,7 @@ TEST(SteamCallbacks, QueuedOverlayChangesReachRegisteredCallbacksInOrder)
 
 TEST(SteamCallbacks, StoringPostsItsResult)
 {
+    const SavedEnvironment environment{"XDG_DATA_HOME"};
     setenv("XDG_DATA_HOME", MakeTempFolder().c_str(), 1);
     Listener listener;
     ASSERT_TRUE(SteamAPI_Init());

@@ -6,6 +6,7 @@
 #include "ImGuiFrames.h"
 #include "ResourceManager.h"
 #include "ShaderSource.h"
+#include "Text.h"
 #include "TextureSource.h"
 #include "Transform.h"
 
@@ -368,7 +369,8 @@ TEST_F(SpriteTest, EditorTakesADroppedTextureSourcePath)
     EXPECT_EQ(sprite.textureSource, ResourceManager::GetInstance()->Get<TextureSource>(path));
 }
 
-// The splash screen's pictures are sprites whose keys all read and whose paths all resolve.
+// The splash screen's pictures are sprites whose keys all read and whose paths all
+// resolve; its two lines of text are Texts.
 TEST_F(SpriteTest, TheSplashScreenPicturesReadWhole)
 {
     ComponentFactory::GetInstance()->Load();
@@ -387,6 +389,12 @@ TEST_F(SpriteTest, TheSplashScreenPicturesReadWhole)
         object.Deserialize(member.value);
         const std::string log = capture.Text();
         EXPECT_EQ(log.find("Failed to find member"), std::string::npos) << name << "\n" << log;
+        if (name == "ContinueText" || name == "CopyrightText")
+        {
+            ASSERT_NE(object.GetComponent<Text>(), nullptr) << name;
+            EXPECT_FALSE(object.GetComponent<Text>()->text.empty()) << name;
+            continue;
+        }
         Sprite* sprite = object.GetComponent<Sprite>();
         ASSERT_NE(sprite, nullptr) << name;
         ASSERT_NE(sprite->textureSource, nullptr) << name;
@@ -396,5 +404,6 @@ TEST_F(SpriteTest, TheSplashScreenPicturesReadWhole)
         ASSERT_NE(sprite->shader, nullptr) << name;
         EXPECT_EQ(sprite->shaderDir, "Assets/Shaders/Default.hvs");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Ambrevo", "FMOD", "Zorvex", "SplashScreen"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Ambrevo", "FMOD", "Zorvex", "SplashScreen", "ContinueText", "CopyrightText"}));
 }

@@ -38,6 +38,7 @@ ResourceManager* Manager()
 class ResourceManagerTest : public testing::Test
 {
 protected:
+    void SetUp() override { Journal().clear(); }
     void TearDown() override { Manager()->Shutdown(); }
 };
 } // namespace
@@ -258,8 +259,8 @@ TEST_F(ResourceManagerTest, ResourceWhoseLoadThrowsIsDroppedAndTheNextRequestFai
         catch (const std::runtime_error& e)
         {
             thrown = e.what();
-            // Deleted before the exception reached the caller.
-            EXPECT_EQ(Journal(), (Lines{"new Fails", "load Fails", "delete Fails"}));
+            // Kept aside, not deleted, when the exception reaches the caller.
+            EXPECT_EQ(Journal(), (Lines{"new Fails", "load Fails"}));
         }
         EXPECT_EQ(thrown, "Failed to load Fails");
         // Neither a hit nor a creation line.
@@ -267,7 +268,61 @@ TEST_F(ResourceManagerTest, ResourceWhoseLoadThrowsIsDroppedAndTheNextRequestFai
     }
     Journal().clear();
     Manager()->Shutdown();
-    EXPECT_TRUE(Journal().empty()) << "nothing of it left in the cache";
+    EXPECT_EQ(Journal(), (Lines{"delete Fails", "delete Fails"})) << "each failed one deleted once, at shutdown";
+}
+
+namespace
+{
+std::string doomedPath;
+
+class Doomed;
+
+// Fetches the resource that is loading it, which is cached by then, and keeps it.
+class Keeper : public Note
+{
+public:
+    using Note::Note;
+    void Load() override;
+    Doomed* held = nullptr;
+};
+
+// Fetches a Keeper, then fails.
+class Doomed : public Note
+{
+public:
+    using Note::Note;
+    void Load() override
+    {
+        Note::Load();
+        ResourceManager::GetInstance()->Get<Keeper>(kSecond);
+        throw std::runtime_error("Doomed");
+    }
+};
+
+void Keeper::Load()
+{
+    Note::Load();
+    held = ResourceManager::GetInstance()->Get<Doomed>(doomedPath);
+}
+} // namespace
+
+TEST_F(ResourceManagerTest, AFailedResourceHeldByOneThatLoadedLivesUntilShutdown)
+{
+    doomedPath = kFixtures + "Fails.note";
+    EXPECT_EQ(ThrownText([] { Manager()->Get<Doomed>(doomedPath); }), "Doomed");
+    Keeper* keeper = Manager()->Get<Keeper>(kSecond);
+    ASSERT_NE(keeper->held, nullptr);
+    EXPECT_EQ(keeper->held->GetName(), "Fails") << "still readable";
+    EXPECT_EQ(keeper->held->loads, 1);
+
+    // Never handed out: the next request builds a new one, which fails the same way.
+    Journal().clear();
+    EXPECT_EQ(ThrownText([] { Manager()->Get<Doomed>(doomedPath); }), "Doomed");
+    EXPECT_EQ(Journal(), (Lines{"new Fails", "load Fails"}));
+    Journal().clear();
+    Manager()->Shutdown();
+    std::sort(Journal().begin(), Journal().end());
+    EXPECT_EQ(Journal(), (Lines{"delete Fails", "delete Fails", "delete Second"}));
 }
 
 TEST_F(ResourceManagerTest, PathCachedAsAnotherClassThrowsNamingBoth)
@@ -318,8 +373,8 @@ TEST_F(ResourceManagerTest, NestedLoadFailureDropsBothAndKeepsWhatLoaded)
 {
     const std::string path = kFixtures + "BadBundle.bundle";
     EXPECT_EQ(ThrownText([&] { Manager()->Get<Bundle>(path); }), "Failed to load Fails");
-    EXPECT_EQ(Journal(), (Lines{"new BadBundle", "load BadBundle", "new Second", "load Second", "new Fails",
-                                "load Fails", "delete Fails", "delete BadBundle"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"new BadBundle", "load BadBundle", "new Second", "load Second", "new Fails", "load Fails"}));
 
     Journal().clear();
     Note* second = Manager()->Get<Note>(kSecond);

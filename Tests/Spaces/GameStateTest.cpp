@@ -292,12 +292,15 @@ class MainSpaceAudio : public SpaceTest
 protected:
     void SetUp() override
     {
-        UseNullAudioDevice();
+        if (!UseNullAudioDevice())
+            return;
         AudioSystem::GetInstance()->Init();
         SpaceTest::SetUp();
     }
     void TearDown() override
     {
+        if (IsSkipped())
+            return;
         SpaceTest::TearDown();
         AudioSystem::GetInstance()->Shutdown();
     }

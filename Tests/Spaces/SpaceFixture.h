@@ -7,6 +7,7 @@
 #include "GameObject.h"
 #include "Logger.h"
 #include "Reactive.h"
+#include "ResourceManager.h"
 #include "Space.h"
 #include "SpaceManager.h"
 #include "Transform.h"
@@ -61,20 +62,27 @@ public:
 
 // Spaces built headless: the real event system, component factory and space manager,
 // no window and no OpenGL. Each test works in the fixture folder, whose
-// Assets/GameStates holds the game states it reads.
+// Assets/GameStates holds the game states it reads, and leaves the factory and the
+// call log empty.
 class SpaceTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         std::filesystem::current_path(Root() / "Tests/Spaces/Fixtures");
+        Calls().clear();
         ComponentFactory::GetInstance()->Register<Recorder>();
         ComponentFactory::GetInstance()->Load();
-        manager->Init();
+        // Its relays stay connected for the process: a second Init would relay each event twice.
+        static const bool connected = (manager->Init(), true);
+        (void)connected;
     }
     void TearDown() override
     {
         manager->Shutdown();
+        ResourceManager::GetInstance()->Shutdown();
+        ComponentFactory::GetInstance()->Unload();
+        Calls().clear();
         std::filesystem::current_path(Root());
     }
 

@@ -5,6 +5,7 @@
 #include "DataFiles.h"
 #include "Logger.h"
 #include "NamedEventLog.h"
+#include "SavedEnvironment.h"
 #include "SerializableObject.h"
 #include "SoundFiles.h"
 
@@ -59,10 +60,13 @@ protected:
     {
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         steam = SteamManager::GetInstance();
+        steam->statsAvailable = false;
     }
     void TearDown() override
     {
         SteamAPI_Shutdown();
+        SteamLocal_RefuseStatsRequests(false);
+        steam->statsAvailable = false;
         std::filesystem::remove_all(home);
     }
 
@@ -80,6 +84,7 @@ protected:
         return achieved;
     }
 
+    SavedEnvironment environment{"XDG_DATA_HOME", "HOME"};
     std::string home = MakeTempFolder();
     std::string file = home + "/Quennary/achievements.json";
     SteamManager* steam = nullptr;
@@ -180,6 +185,21 @@ TEST_F(Achievements, ARefusedAwardWarnsAndStoresNothing)
     EXPECT_EQ(counter.stores, 0);
     EXPECT_FALSE(std::filesystem::exists(file));
     SteamLocal_DefineAchievements({});
+}
+
+TEST_F(Achievements, ARefusedStatsRequestIsAnErrorAndLaterAwardsAreRefused)
+{
+    SteamLocal_RefuseStatsRequests(true);
+    ASSERT_TRUE(SteamAPI_Init());
+    {
+        LogCapture errors(Logger::ERROR);
+        steam->Init();
+        EXPECT_NE(errors.Text().find("): Failed to recieve the player stats.\n"), std::string::npos) << errors.Text();
+    }
+    LogCapture warnings(Logger::WARNING);
+    steam->AwardAchievement(SteamManager::AWARD_PUPPY);
+    EXPECT_NE(warnings.Text().find("Failed in awarding the achievement."), std::string::npos) << warnings.Text();
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(Achievements, AwardsBeforeInitOrAfterSteamShutsDownAreSkipped)

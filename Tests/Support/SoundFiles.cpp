@@ -1,5 +1,7 @@
 #include "SoundFiles.h"
 
+#include "FreshProcess.h"
+
 #include <sndfile.h>
 
 #include <cmath>
@@ -108,8 +110,25 @@ std::string MakeTempFolder()
     return made ? std::string(made) : std::string();
 }
 
-void RenderAudioTo(const std::string& wavePath, int rate)
+namespace
 {
+// Whether this process may use the output: the first one asked for is the one it keeps.
+bool Choose(const std::string& output)
+{
+    static std::string chosen;
+    if (chosen.empty())
+        chosen = output;
+    if (chosen == output)
+        return true;
+    RunCaseAlone();
+    return false;
+}
+} // namespace
+
+bool RenderAudioTo(const std::string& wavePath, int rate)
+{
+    if (!Choose("wave " + wavePath + " " + std::to_string(rate)))
+        return false;
     std::string config = wavePath + ".alsoft.conf";
     std::ofstream out(config);
     out << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=" << rate
@@ -117,17 +136,26 @@ void RenderAudioTo(const std::string& wavePath, int rate)
     out.close();
     setenv("ALSOFT_CONF", config.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
+    return true;
 }
 
-void UseNullAudioDevice()
+bool UseNullAudioDevice()
 {
+    if (!Choose("null"))
+        return false;
+    unsetenv("ALSOFT_CONF");
     setenv("ALSOFT_DRIVERS", "null", 1);
+    return true;
 }
 
-void UseNoAudioDevice()
+bool UseNoAudioDevice()
 {
+    if (!Choose("none"))
+        return false;
+    unsetenv("ALSOFT_CONF");
     // No backend of that name: the device cannot open.
     setenv("ALSOFT_DRIVERS", "none-here", 1);
+    return true;
 }
 
 } // namespace Halvern::Testing

@@ -43,12 +43,17 @@ std::size_t NextToneStart(const Samples& samples, std::size_t from, float thresh
 // A fresh empty folder under the system's temporary folder.
 std::string MakeTempFolder();
 
-// Makes the next audio device opened in this process render into a wave file through OpenAL Soft's
-// file output (mono 16-bit at the given rate) instead of a sound card.
-void RenderAudioTo(const std::string& wavePath, int rate = 44100);
+// OpenAL Soft picks its output once per process, at the first device opened. Each of these asks for
+// one; when this process has already picked another (a binary run whole), the current case runs again
+// alone in a fresh process, its verdict becomes this one's (skipped when it passed there) and the call
+// returns false: the caller returns at once.
 
-// Makes the next audio device opened use OpenAL Soft's silent null output, or no device at all.
-void UseNullAudioDevice();
-void UseNoAudioDevice();
+// The next audio device renders into a wave file through OpenAL Soft's file output (mono 16-bit at the
+// given rate) instead of a sound card.
+[[nodiscard]] bool RenderAudioTo(const std::string& wavePath, int rate = 44100);
+
+// OpenAL Soft's silent null output, or no device at all.
+[[nodiscard]] bool UseNullAudioDevice();
+[[nodiscard]] bool UseNoAudioDevice();
 
 } // namespace Halvern::Testing

@@ -41,9 +41,11 @@ PrivateDisplay::PrivateDisplay()
         return;
     // -displayfd: the server takes a free display number itself and writes it to
     // the pipe once it accepts connections, so parallel tests never race for one.
+    // -noreset: without it the server resets when its last client goes, and the
+    // next window of the process finds it refusing connections for a moment.
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                          "1920x1080x24", "-nolisten",  "tcp",      nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1920x1080x24", "-nolisten",  "tcp",      "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -268,6 +270,17 @@ bool Xdotool(const std::string& arguments)
     const bool ok = std::system(command.c_str()) == 0;
     XSync(glfwGetX11Display(), False);
     return ok;
+}
+
+void SetIconicState(GLFWwindow* handle, bool iconic)
+{
+    Display* display = glfwGetX11Display();
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    // The state, then the icon window (none).
+    const long value[2] = {iconic ? IconicState : NormalState, 0};
+    XChangeProperty(display, glfwGetX11Window(handle), state, state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+    XFlush(display);
 }
 
 bool PollUntil(const std::function<bool()>& done)

@@ -71,6 +71,10 @@ WindowPicture GrabWindow(unsigned long windowId);
 // nothing else would.
 void FocusWindow(GLFWwindow* handle);
 
+// Sets the window's WM_STATE to iconic or normal, as a window manager does when it iconifies or
+// restores it; GLFW sees the change at its next event poll.
+void SetIconicState(GLFWwindow* handle, bool iconic);
+
 // Runs xdotool with the arguments (real input through the XTEST extension) and
 // waits for it to finish; false when it failed.
 bool Xdotool(const std::string& arguments);

@@ -20,10 +20,18 @@ namespace Halvern::Testing
 class TimingFixture : public testing::Test
 {
 protected:
-    void SetUp() override { std::filesystem::current_path("Tests/Timing/Fixtures"); }
+    void SetUp() override { std::filesystem::current_path(start / "Tests/Timing/Fixtures"); }
 
-    // The space manager still owns what is left; its shutdown deletes it.
-    void TearDown() override { SpaceManager::GetInstance()->Shutdown(); }
+    // The space manager still owns what is left; its shutdown deletes it. Back where the case began.
+    void TearDown() override
+    {
+        SpaceManager::GetInstance()->Shutdown();
+        Transitioner::GetInstance()->Shutdown();
+        EventSystem::GetInstance()->Shutdown();
+        std::filesystem::current_path(start);
+    }
+
+    const std::filesystem::path start = std::filesystem::current_path();
 
     // A space made at once, placed in front, that has already started its empty first
     // game state (whose start clears the space's objects).

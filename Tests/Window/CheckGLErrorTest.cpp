@@ -102,8 +102,10 @@ TEST_F(CheckGLErrorGL, AFiftyThirdErrorOverflows)
 TEST(CheckGLError, DoesNothingWhileOpenGLIsNotLoaded)
 {
     ASSERT_FALSE(Renderer::glLoaded);
+    GLenum (*original)() = Renderer::getError;
     Renderer::getError = [] { return static_cast<GLenum>(GL_INVALID_ENUM); };
     LogCapture capture(0);
     Renderer::CheckGLError("A.cpp", 1);
+    Renderer::getError = original;
     EXPECT_EQ(capture.Text(), "");
 }

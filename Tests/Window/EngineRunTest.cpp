@@ -1,5 +1,6 @@
 #include "Capture.h"
 #include "Engine.h"
+#include "SteamApi.h"
 #include "TimeSystem.h"
 #include "Window.h"
 #include "WindowSystem.h"
@@ -36,6 +37,35 @@ struct Probe : HalvernObject
 
 Probe* probe = nullptr;
 
+// The engine is one for the process: each case leaves it as it found it, torn down
+// even when its run ended in an exception (which skips the engine's own tear-down).
+class EngineGL : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Engine* engine = Engine::GetInstance();
+        if (engine->window)
+        {
+            for (auto it = engine->systems.rbegin(); it != engine->systems.rend(); ++it)
+                (*it)->Shutdown();
+            engine->window->Shutdown();
+            for (auto it = engine->systems.rbegin(); it != engine->systems.rend(); ++it)
+                (*it)->Unload();
+            delete engine->window;
+            engine->window = nullptr;
+            engine->systems.clear();
+            SteamAPI_Shutdown();
+        }
+        delete probe;
+        probe = nullptr;
+        engine->running = false;
+        engine->debug = false;
+        engine->frameCount = 0;
+        TimeSystem::GetInstance()->clock = nullptr;
+    }
+};
+
 void StartGame()
 {
     Engine* engine = Engine::GetInstance();
@@ -47,7 +77,7 @@ void StartGame()
 }
 } // namespace
 
-TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
+TEST_F(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
 {
     LogCapture capture(0);
     StartGame();
@@ -99,10 +129,9 @@ TEST(EngineGL, CloseRequestEndsTheLoopAndTearsDownInReverseOrder)
         }
     }
     EXPECT_LT(log.find("Shutting down Window"), log.find("Unloading Probe"));
-    delete probe;
 }
 
-TEST(EngineGL, ExceptionFromAnUpdateIsReportedAndSkipsTearDown)
+TEST_F(EngineGL, ExceptionFromAnUpdateIsReportedAndSkipsTearDown)
 {
     StartGame();
     probe->onUpdate = [](Probe& p) {
@@ -126,7 +155,7 @@ namespace
 double fakeNow = 0.0;
 }
 
-TEST(EngineGL, DebugFlagShowsTheFrameRateInTheTitle)
+TEST_F(EngineGL, DebugFlagShowsTheFrameRateInTheTitle)
 {
     StartGame();
     Engine* engine = Engine::GetInstance();
@@ -148,7 +177,7 @@ TEST(EngineGL, DebugFlagShowsTheFrameRateInTheTitle)
     EXPECT_TRUE(engine->Run());
 }
 
-TEST(EngineGL, WithoutDebugTheTitleNeverChanges)
+TEST_F(EngineGL, WithoutDebugTheTitleNeverChanges)
 {
     StartGame();
     Engine* engine = Engine::GetInstance();
@@ -163,4 +192,28 @@ TEST(EngineGL, WithoutDebugTheTitleNeverChanges)
         }
     };
     EXPECT_TRUE(engine->Run());
+}
+
+// While the window is iconified a frame updates but draws nothing, swaps nothing and is not
+// counted: the frame rate reads 0.
+TEST_F(EngineGL, AnIconifiedWindowIsNotDrawnNorCountedAndTheTitleReadsZeroFps)
+{
+    StartGame();
+    Engine* engine = Engine::GetInstance();
+    engine->debug = true;
+    Testing::SetIconicState(engine->window->handle, true);
+    ASSERT_TRUE(Testing::PollUntil([] { return Engine::GetInstance()->window->iconified; }));
+    TimeSystem::GetInstance()->clock = [] { return fakeNow += 0.1; };
+    probe->onUpdate = [](Probe& p) {
+        Engine* e = Engine::GetInstance();
+        EXPECT_EQ(e->frameCount, 0u);
+        if (p.updates == 12)
+        {
+            EXPECT_EQ(e->window->title, "Quennary - 0 FPS");
+            e->running = false;
+        }
+    };
+    EXPECT_TRUE(engine->Run());
+    EXPECT_EQ(probe->updates, 12);
+    EXPECT_EQ(probe->draws, 0);
 }

@@ -74,6 +74,8 @@ private:
     // Set by Shutdown: the handles are gone, and components shut down after it (sound players of
     // spaces torn down later) find every operation quiet.
     bool shutDown = false;
+    // Whether Init has connected the event handlers.
+    bool connected = false;
 };
 
 } // namespace Halvern

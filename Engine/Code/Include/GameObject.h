@@ -46,8 +46,10 @@ public:
 
     // Takes ownership; brought up at once when the object has started in a space.
     void AddComponent(Component* component);
-    // Shuts down, unloads and deletes one of this object's components and drops it
-    // from the list. A component must not remove itself from inside its own call.
+    // Drops one of this object's components from the list, then shuts it down,
+    // unloads and deletes it. During a pass over this object (a component's own
+    // call included) it leaves the list at once, so the pass calls it no more and
+    // visits every other component once; the rest waits until the pass is over.
     void RemoveComponent(Component* component);
     // Makes the object this one's last child, keeping its place in the world.
     void AddChild(GameObject* child);
@@ -90,7 +92,20 @@ public:
     // a new object to a space.
     bool suspended = false;
 
+    // Children nested deeper than this below the object read are refused.
+    static constexpr int MaxReadDepth = 1000;
+
 private:
+    // Marks a pass over the components; the last one to end finishes the removals
+    // made during it.
+    class Pass;
+
+    // Calls each component in list order; visit gets the component and a test of
+    // whether it is still attached (a call may remove it).
+    template <typename Visit>
+    void VisitComponents(Visit visit);
+    void FinishRemovals();
+    void ReadAt(const JsonValue& value, int depth);
     void OnDestroyGameObject(const NamedEvent* event);
     // "RequireComponent called, component of type\n<type>\nnot found".
     [[noreturn]] static void ThrowMissingComponent(const std::type_info& type);
@@ -98,6 +113,10 @@ private:
     bool destroyed = false;
     bool started = false;
     std::vector<Component*> components;
+    // The position of each pass running over the components, innermost last.
+    std::vector<std::size_t*> passPositions;
+    // Out of the list, still to be shut down, unloaded and deleted.
+    std::vector<Component*> removed;
     std::vector<GameObject*> children;
     GameObject* parentObject = nullptr;
     std::string archetypeName;

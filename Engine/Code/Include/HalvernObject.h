@@ -45,8 +45,9 @@ protected:
 
 private:
     static std::string GenerateId(HalvernObject* object);
-    // Lets tests reach the end of the identifier space.
+    // Let tests reach the end of the identifier space and come back.
     static void SetIdentifierState(std::uint64_t counter, const std::string& prefix);
+    static void GetIdentifierState(std::uint64_t& counter, std::string& prefix);
 
     std::string id;
     static inline std::uint64_t destroyedCount = 0;

@@ -16,6 +16,7 @@ struct KeyState
     bool up = true;
     int framesHeld = 0;       // updates that found the key held; 0 at every press
     bool releaseSeen = false; // one update has passed since released was set
+    bool tapped = false;      // pressed and released since the last update: held for the next one
 };
 
 // Turns the window's input callbacks into the key table and into the events

@@ -52,6 +52,8 @@ public:
 
     // Writes out what the console buffer holds.
     void Flush();
+    // Logs the text at error level, then throws it as a std::runtime_error (HV_FAIL).
+    [[noreturn]] void Fail(int line, const char* file, const std::string& text);
 
     std::ofstream logFile;
     int consoleLevel = 1;
@@ -102,3 +104,6 @@ private:
 // Logs with the calling file and line.
 #define HV_LOG(level, ...)                                                                                             \
     ::Halvern::Logger::GetInstance()->Log(__LINE__, ::Halvern::Logger::FileName(__FILE__), (level), __VA_ARGS__)
+
+// Logs the text at error level with the calling file and line, then throws the same text.
+#define HV_FAIL(text) ::Halvern::Logger::GetInstance()->Fail(__LINE__, ::Halvern::Logger::FileName(__FILE__), (text))

@@ -23,10 +23,10 @@ public:
     // Rectangles sharing an edge do not overlap.
     bool CollidesWithRect(const RectCollider& rect) const override;
     bool ContainsPoint(glm::vec2 point) const override;
-    // The same test for a box given by its centre and size, without making a collider.
-    static bool BoxContains(glm::vec2 center, glm::vec2 size, glm::vec2 point);
 
     glm::vec2 Center() const;
+    // Whether the point lies strictly inside the rectangle of that centre and size.
+    static bool Contains(glm::vec2 center, glm::vec2 size, glm::vec2 point);
 
     // Width and height.
     glm::vec2 size;

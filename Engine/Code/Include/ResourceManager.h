@@ -3,6 +3,7 @@
 #include "HalvernObject.h"
 #include "Resource.h"
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -27,7 +28,8 @@ public:
 
     // Throws on an empty path, on a file that cannot be opened, on a path
     // cached as another class, and what the resource's Load throws (the
-    // resource is then dropped, so the next request tries again).
+    // resource is then dropped, so the next request tries again; it is only
+    // deleted at Shutdown, as what it fetched while loading may point at it).
     template <typename T>
     T* Get(const std::string& path);
 
@@ -45,9 +47,6 @@ public:
 private:
     ResourceManager();
 
-    // Readable name of a class, as the type map and messages show it.
-    static std::string TypeName(const std::type_info& type);
-
     // Logs the request and returns the full path; throws on an empty path.
     std::string BeginRequest(const std::string& path);
     // The cached resource of the path, or null.
@@ -60,13 +59,15 @@ private:
     void Read(Resource& resource, const std::string& fullPath);
     void LogCreated(const std::string& fullPath);
     // Caches the resource under the path (absent) and loads it; a resource
-    // whose Load throws is taken out and deleted before the exception goes on.
+    // whose Load throws is taken out and set aside before the exception goes on.
     void Insert(const std::string& path, Resource* resource, const std::type_info& type);
 
     // Owns the resources. Keys are compared byte for byte.
     std::unordered_map<std::string, Resource*> resourcesByPath;
     // The resources of each class in the order they were added; not owning.
     std::unordered_map<std::string, std::vector<Resource*>> resourcesByType;
+    // Resources whose Load threw, deleted at Shutdown.
+    std::vector<std::unique_ptr<Resource>> failed;
     std::string rootFolder;
 };
 
@@ -117,7 +118,7 @@ void ResourceManager::Add(const std::string& path, T*& resource)
     }
     catch (...)
     {
-        // Insert has deleted it.
+        // Insert has set it aside.
         resource = nullptr;
         throw;
     }

@@ -62,6 +62,8 @@ public:
                               TransitionType type);
 
     void Update(float dt) override;
+    // Drops every fade, those still waiting for their space included.
+    void Shutdown() override;
 
     const std::vector<Transition>& GetTransitions() const { return transitions; }
 

@@ -59,7 +59,6 @@ public:
     bool iconified = false;
     std::string title;
     GLFWwindow* handle = nullptr;
-    GLFWmonitor** monitors = nullptr;
 
     KeyCallback keyCallback = nullptr;
     MouseButtonCallback mouseButtonCallback = nullptr;
@@ -75,7 +74,8 @@ public:
 private:
     // Records a size the window has and keeps the screen view at its framebuffer size.
     void ApplySize(int w, int h);
-    GLFWmonitor* CurrentMonitor() const;
+    // The monitor at monitorIndex, clamped into the monitors there are now; null without any.
+    GLFWmonitor* CurrentMonitor();
     void ApplyPlacement();
 
     static void OnError(int code, const char* description);

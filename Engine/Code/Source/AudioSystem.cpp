@@ -51,6 +51,8 @@ AudioSystem::AudioSystem() : HalvernObject("AudioSystem") {}
 
 void AudioSystem::Init()
 {
+    // A restart begins as the first start did.
+    shutDown = false;
     CheckResult(FMOD::Debug_Initialize(FMOD_DEBUG_LEVEL_ERROR | FMOD_DEBUG_LEVEL_WARNING, FMOD_DEBUG_MODE_CALLBACK,
                                        LogLayerMessage));
     CheckResult(FMOD::Studio::System::create(&studioSystem, FMOD_VERSION));
@@ -62,6 +64,10 @@ void AudioSystem::Init()
 
     LoadGUIDs();
 
+    // Connected once: the handlers outlive a shutdown (they do nothing then) and would run twice after a restart.
+    if (connected)
+        return;
+    connected = true;
     EventSystem::Connect(this, this, "ChangeVolumeEvent", &AudioSystem::SetBusVolume);
     EventSystem::Connect(InputManager::GetInstance(), this, "KeyTriggered", &AudioSystem::OnKeyTriggered);
     EventSystem::Connect(SpaceManager::GetInstance(), this, "PauseScreenClosed", &AudioSystem::OnPauseScreenClosed);
@@ -83,7 +89,7 @@ void AudioSystem::Shutdown()
     auto oldSounds = std::move(sounds);
     auto oldDescriptions = std::move(eventDescriptions);
     auto oldBanks = std::move(banks);
-    FMOD::System* core = coreSystem;
+    FMOD::Studio::System* studio = studioSystem;
     sounds.clear();
     eventDescriptions.clear();
     eventInstances.clear();
@@ -100,8 +106,8 @@ void AudioSystem::Shutdown()
         CheckResult(description->releaseAllInstances());
     for (auto& [file, bank] : oldBanks)
         CheckResult(bank->unload());
-    // Releases the Studio system with it.
-    CheckResult(core->release());
+    // The Studio system owns the core system and releases it with its own.
+    CheckResult(studio->release());
 }
 
 void AudioSystem::CheckResult(FMOD_RESULT result)

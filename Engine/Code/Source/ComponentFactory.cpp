@@ -2,11 +2,13 @@
 
 #include "CollisionColorChange.h"
 #include "Logger.h"
+#include "ParticleEmitter.h"
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
 #include "SoundPlayer.h"
 #include "Sprite.h"
+#include "Text.h"
 #include "Transform.h"
 
 #include <algorithm>
@@ -39,6 +41,8 @@ void ComponentFactory::Load()
     Register<CollisionColorChange>();
     Register<SoundPlayer>();
     Register<Reactive>();
+    Register<ParticleEmitter>();
+    Register<Text>();
     // --- engine component registrations: end ---
 }
 
@@ -63,8 +67,7 @@ Component* ComponentFactory::Create(const std::string& className) const
         if (prototype->GetName() == className)
             return prototype->Clone();
     const std::string text = "Failed to create the componentPtr for \"" + className + "\".\n";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 } // namespace Halvern

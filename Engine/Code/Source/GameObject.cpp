@@ -5,9 +5,9 @@
 #include "Logger.h"
 #include "ObjectSpace.h"
 #include "Transform.h"
+#include "TypeName.h"
 #include "UILerpManager.h"
 
-#include <cxxabi.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -28,12 +28,6 @@ void Erase(std::vector<T*>& list, T* item)
         list.erase(found);
 }
 
-[[noreturn]] void Fail(const std::string& text)
-{
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
-}
-
 // The optional "Components" or "Children" object of a game-object value.
 const JsonValue* Section(const JsonValue& value, const char* key, const std::string& objectName)
 {
@@ -43,7 +37,7 @@ const JsonValue* Section(const JsonValue& value, const char* key, const std::str
     if (found == value.MemberEnd())
         return nullptr;
     if (!found->value.IsObject())
-        Fail(std::string("The \"") + key + "\" of \"" + objectName + "\" is not an object.");
+        HV_FAIL(std::string("The \"") + key + "\" of \"" + objectName + "\" is not an object.");
     return &found->value;
 }
 } // namespace
@@ -68,72 +62,112 @@ GameObject::~GameObject()
         Erase(parentObject->children, this);
     for (Component* component : components)
         delete component;
+    for (Component* component : removed)
+        delete component;
+}
+
+class GameObject::Pass
+{
+public:
+    explicit Pass(GameObject& object) : object(object) { object.passPositions.push_back(&at); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+    ~Pass() noexcept(false)
+    {
+        object.passPositions.pop_back();
+        if (!object.passPositions.empty() || object.removed.empty())
+            return;
+        if (std::uncaught_exceptions() == unwinding)
+        {
+            object.FinishRemovals();
+            return;
+        }
+        // Already unwinding: a second exception would end the program.
+        try
+        {
+            object.FinishRemovals();
+        }
+        catch (const std::exception& e)
+        {
+            HV_LOG(Logger::ERROR, "Removing a component of \"", object.name, "\" failed: ", e.what());
+        }
+    }
+
+    std::size_t at = 0;
+
+private:
+    GameObject& object;
+    const int unwinding = std::uncaught_exceptions();
+};
+
+template <typename Visit>
+void GameObject::VisitComponents(Visit visit)
+{
+    Pass pass(*this);
+    for (pass.at = 0; pass.at < components.size(); ++pass.at)
+    {
+        Component* component = components[pass.at];
+        const std::size_t& at = pass.at;
+        visit(component, [this, component, &at] { return at < components.size() && components[at] == component; });
+    }
 }
 
 void GameObject::Load()
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-    {
-        Component* component = components[i];
+    VisitComponents([this](Component* component, auto attached) {
         if (!suspended)
             component->Load();
-        component->PostLoad();
-    }
+        if (attached())
+            component->PostLoad();
+    });
 }
 
 void GameObject::Init()
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-    {
-        Component* component = components[i];
+    VisitComponents([this](Component* component, auto attached) {
         if (!suspended)
             component->Init();
-        component->Start();
-    }
+        if (attached())
+            component->Start();
+    });
     started = true;
     EventSystem::Connect(this, this, "DestroyGameObject", &GameObject::OnDestroyGameObject);
 }
 
 void GameObject::Update(float dt)
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-    {
-        Component* component = components[i];
+    VisitComponents([this, dt](Component* component, auto attached) {
         if (!suspended)
             component->Update(dt);
-        component->PostUpdate(dt);
-    }
+        if (attached())
+            component->PostUpdate(dt);
+    });
 }
 
 void GameObject::FixedUpdate(float dt)
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-        components[i]->FixedUpdate(dt);
+    VisitComponents([dt](Component* component, auto) { component->FixedUpdate(dt); });
 }
 
 void GameObject::Draw()
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-        components[i]->Draw();
+    VisitComponents([](Component* component, auto) { component->Draw(); });
 }
 
 void GameObject::DebugDraw()
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-        components[i]->DebugDraw();
+    VisitComponents([](Component* component, auto) { component->DebugDraw(); });
 }
 
 void GameObject::Shutdown()
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-        components[i]->Shutdown();
+    VisitComponents([](Component* component, auto) { component->Shutdown(); });
     UILerpManager::GetInstance()->RemoveLerps(this);
 }
 
 void GameObject::Unload()
 {
-    for (std::size_t i = 0; i < components.size(); ++i)
-        components[i]->Unload();
+    VisitComponents([](Component* component, auto) { component->Unload(); });
 }
 
 void GameObject::DrawEditor()
@@ -151,6 +185,11 @@ void GameObject::DrawEditor()
 
 void GameObject::Deserialize(const JsonValue& value)
 {
+    ReadAt(value, 0);
+}
+
+void GameObject::ReadAt(const JsonValue& value, int depth)
+{
     SerializableObject::Deserialize(value);
     if (const JsonValue* list = Section(value, "Components", name))
     {
@@ -165,12 +204,16 @@ void GameObject::Deserialize(const JsonValue& value)
     }
     if (const JsonValue* list = Section(value, "Children", name))
     {
+        // Every walk over the tree recurses once per level: a bounded depth keeps them off the end of the stack.
+        if (depth >= MaxReadDepth && list->MemberCount() > 0)
+            HV_FAIL("The children of \"" + name + "\" are nested more than " + std::to_string(MaxReadDepth) +
+                    " levels deep.");
         for (auto member = list->MemberBegin(); member != list->MemberEnd(); ++member)
         {
             GameObject* child = new GameObject(std::string(member->name.GetString(), member->name.GetStringLength()));
             try
             {
-                child->Deserialize(member->value);
+                child->ReadAt(member->value, depth + 1);
             }
             catch (...)
             {
@@ -227,11 +270,27 @@ void GameObject::RemoveComponent(Component* component)
     auto found = std::find(components.begin(), components.end(), component);
     if (component == nullptr || found == components.end())
         return;
-    component->Shutdown();
-    component->Unload();
-    // Looked up again: the calls above may have changed the list.
-    Erase(components, component);
-    delete component;
+    const std::size_t index = static_cast<std::size_t>(found - components.begin());
+    components.erase(found);
+    // Each running pass goes on with the component that took the removed one's place.
+    for (std::size_t* at : passPositions)
+        if (index <= *at)
+            --*at; // wraps below zero; the pass's own step brings it back
+    removed.push_back(component);
+    if (passPositions.empty())
+        FinishRemovals();
+}
+
+void GameObject::FinishRemovals()
+{
+    // A component's Shutdown may remove others: they join the list.
+    while (!removed.empty())
+    {
+        std::unique_ptr<Component> component(removed.front());
+        removed.erase(removed.begin());
+        component->Shutdown();
+        component->Unload();
+    }
 }
 
 void GameObject::AddChild(GameObject* child)
@@ -298,11 +357,7 @@ void GameObject::OnDestroyGameObject(const NamedEvent* event)
 
 void GameObject::ThrowMissingComponent(const std::type_info& type)
 {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const std::string typeName = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    throw std::runtime_error("RequireComponent called, component of type\nclass " + typeName + "\nnot found");
+    throw std::runtime_error("RequireComponent called, component of type\nclass " + TypeName(type) + "\nnot found");
 }
 
 } // namespace Halvern

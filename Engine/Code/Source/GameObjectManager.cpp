@@ -184,9 +184,7 @@ std::vector<GameObject*> GameObjectManager::GetObjectsAtPoint(glm::vec2 point) c
         if (const Collider* collider = object->GetComponent<Collider>())
             inside = collider->ContainsPoint(point);
         else
-            // The transform's box, as an unanchored rectangle collider sees it;
-            // no collider is made for it, hover routing asks every frame.
-            inside = RectCollider::BoxContains(transform->translation, transform->scale, point);
+            inside = RectCollider::Contains(transform->translation, transform->scale, point);
         if (inside)
             found.push_back(object);
     }

@@ -72,6 +72,12 @@ void HalvernObject::SetIdentifierState(std::uint64_t counter, const std::string&
     State().prefix = prefix;
 }
 
+void HalvernObject::GetIdentifierState(std::uint64_t& counter, std::string& prefix)
+{
+    counter = State().counter;
+    prefix = State().prefix;
+}
+
 std::string HalvernObject::GenerateId(HalvernObject* object)
 {
     IdentifierState& state = State();

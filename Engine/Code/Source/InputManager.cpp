@@ -22,6 +22,7 @@ bool InTable(int code)
 
 void SetDown(KeyState& state)
 {
+    state.tapped = false;
     state.pressed = true;
     state.released = false;
     state.down = true;
@@ -30,6 +31,8 @@ void SetDown(KeyState& state)
 
 void SetUp(KeyState& state)
 {
+    // No update has counted this press yet.
+    state.tapped = state.down && state.framesHeld == 0;
     state.pressed = false;
     state.released = true;
     state.down = false;
@@ -75,6 +78,14 @@ void InputManager::Update(float)
         }
         if (state.down)
             ++state.framesHeld;
+        else if (state.tapped)
+        {
+            // Triggered for this one frame, as a held key is.
+            state.tapped = false;
+            state.framesHeld = 1;
+        }
+        else
+            state.framesHeld = 0;
     }
 }
 
@@ -91,15 +102,12 @@ void InputManager::OnKey(Window*, int key, int, int action, int)
         state.framesHeld = 0;
         EventSystem::Send(GetInstance(), new KeyboardButtonEvent("KeyTriggered", key));
         break;
-    case GLFW_REPEAT:
-        state.pressed = false;
-        break;
+    case GLFW_REPEAT: state.pressed = false; break;
     case GLFW_RELEASE:
         SetUp(state);
         EventSystem::Send(GetInstance(), new KeyboardButtonEvent("KeyReleased", key));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -119,8 +127,7 @@ void InputManager::OnMouseButton(Window*, int button, int action, int)
         SetUp(state);
         EventSystem::Send(GetInstance(), new MouseButtonEvent("MouseButtonReleased", CursorPosition(), button));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Logger.h"
 
+#include <stdexcept>
 #include <unistd.h>
 
 namespace Halvern
@@ -115,6 +116,12 @@ void Logger::Write(int line, const char* file, int level, const std::string& mes
         if (level >= WARNING || consoleBuffer.size() >= kConsoleBufferLimit)
             Flush();
     }
+}
+
+void Logger::Fail(int line, const char* file, const std::string& text)
+{
+    Log(line, file, ERROR, text);
+    throw std::runtime_error(text);
 }
 
 void Logger::Flush()

@@ -14,12 +14,6 @@ namespace Halvern
 
 namespace
 {
-[[noreturn]] void Fail(const std::string& text)
-{
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
-}
-
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -46,7 +40,7 @@ void Parser::ParseFile()
 {
     std::string text;
     if (!ReadWholeFile(NativePath(path), text))
-        Fail("Failed to load the file: \"" + path + "\" for reading!");
+        HV_FAIL("Failed to load the file: \"" + path + "\" for reading!");
 
     // Iterative, so no nesting depth can exhaust the stack. A plain memory stream,
     // like a file stream, reads a byte-order mark as text (and fails on it).
@@ -58,7 +52,7 @@ void Parser::ParseFile()
     if (!parsed)
         HV_LOG(Logger::ERROR, "Failed to parse through the file: \"", path, "\"!");
     if (!parsed || !document.IsObject())
-        Fail("Failed to find the root object of: \"" + path + "\"");
+        HV_FAIL("Failed to find the root object of: \"" + path + "\"");
 
     // The nodes stay in the document's allocator.
     root = document.Move();
@@ -83,7 +77,7 @@ void Parser::Read(SerializableObject* object, const JsonValue& value)
             return;
         }
     }
-    Fail("Failed to read : \"" + name + "\"!");
+    HV_FAIL("Failed to read : \"" + name + "\"!");
 }
 
 } // namespace Halvern

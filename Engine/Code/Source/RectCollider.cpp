@@ -35,7 +35,7 @@ void RectCollider::DebugDraw()
     if (Renderer::glLoaded)
         glEnable(GL_DEPTH_CLAMP);
     Renderer::DrawMesh(Renderer::quadMesh, Renderer::OUTLINE, world, nullptr, nullptr, glm::vec4(1.0f),
-                       Renderer::BIND_ALL);
+                       Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
     if (Renderer::glLoaded)
         glDisable(GL_DEPTH_CLAMP);
     HV_CHECK_GL();
@@ -71,10 +71,10 @@ bool RectCollider::CollidesWithRect(const RectCollider& rect) const
 
 bool RectCollider::ContainsPoint(glm::vec2 point) const
 {
-    return BoxContains(Center(), size, point);
+    return Contains(Center(), size, point);
 }
 
-bool RectCollider::BoxContains(glm::vec2 center, glm::vec2 size, glm::vec2 point)
+bool RectCollider::Contains(glm::vec2 center, glm::vec2 size, glm::vec2 point)
 {
     const glm::vec2 half = size * 0.5f;
     return center.x - half.x < point.x && point.x < center.x + half.x && center.y - half.y < point.y &&

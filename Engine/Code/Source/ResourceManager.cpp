@@ -3,10 +3,10 @@
 #include "FilePath.h"
 #include "Logger.h"
 #include "Parser.h"
+#include "TypeName.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,6 +39,8 @@ void ResourceManager::Shutdown()
     std::unordered_map<std::string, Resource*> cached;
     cached.swap(resourcesByPath);
     resourcesByType.clear();
+    std::vector<std::unique_ptr<Resource>> failedOnes;
+    failedOnes.swap(failed);
     for (auto& [path, resource] : cached)
     {
         delete resource;
@@ -46,21 +48,12 @@ void ResourceManager::Shutdown()
     }
 }
 
-std::string ResourceManager::TypeName(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                    std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
-}
-
 std::string ResourceManager::BeginRequest(const std::string& path)
 {
     if (path.empty())
     {
         const std::string text = "Attempted to find a resource without a path...";
-        HV_LOG(Logger::ERROR, text);
-        throw std::runtime_error(text);
+        HV_FAIL(text);
     }
     std::string fullPath = rootFolder.empty() ? path : rootFolder + "/" + path;
     HV_LOG(Logger::INFO, "Attempting to find resource ", Quoted(fullPath), "...");
@@ -82,8 +75,7 @@ void ResourceManager::ThrowMismatch(const std::string& fullPath, const Resource&
 {
     const std::string text = "The resource " + Quoted(fullPath) + " is cached as " + TypeName(typeid(cached)) +
                              " and cannot be handed out as " + TypeName(wanted) + "!";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 void ResourceManager::CheckOpens(const std::string& fullPath)
@@ -95,8 +87,7 @@ void ResourceManager::CheckOpens(const std::string& fullPath)
     if (folder || !std::ifstream(native, std::ios::in | std::ios::binary).is_open())
     {
         const std::string text = "Failed to open " + Quoted(fullPath) + ".";
-        HV_LOG(Logger::ERROR, text);
-        throw std::runtime_error(text);
+        HV_FAIL(text);
     }
 }
 
@@ -146,7 +137,8 @@ void ResourceManager::Insert(const std::string& path, Resource* resource, const 
             resourcesByPath.erase(cached);
         std::vector<Resource*>& list = resourcesByType[typeName];
         list.erase(std::remove(list.begin(), list.end(), resource), list.end());
-        delete resource;
+        // A resource fetched during Load may hold it: kept, never handed out, until shutdown.
+        failed.emplace_back(resource);
         throw;
     }
 }

@@ -32,15 +32,15 @@ SerializeArray<T>::SerializeArray(const std::string& name, T* member, unsigned i
     }
 }
 
-template <typename T> void SerializeArray<T>::SetValue(const JsonValue& json)
+template <typename T>
+void SerializeArray<T>::SetValue(const JsonValue& json)
 {
     CheckType(rapidjson::kArrayType, json);
     if (json.Size() < count)
     {
         const std::string text =
             "The size of the input array is smaller than the serialized one ( " + std::to_string(json.Size()) + ").";
-        HV_LOG(Logger::ERROR, text);
-        throw std::runtime_error(text);
+        HV_FAIL(text);
     }
     // Every element is checked before any is stored, so a bad one leaves the member as it was.
     for (unsigned int i = 0; i < count; ++i)
@@ -52,19 +52,22 @@ template <typename T> void SerializeArray<T>::SetValue(const JsonValue& json)
     }
 }
 
-template <typename T> JsonValue& SerializeArray<T>::GetValue()
+template <typename T>
+JsonValue& SerializeArray<T>::GetValue()
 {
     for (unsigned int i = 0; i < count; ++i)
         JsonElements::Store(value[i], member[i]);
     return value;
 }
 
-template <typename T> void SerializeArray<T>::Write(JsonValue& target, JsonAllocator& documentAllocator)
+template <typename T>
+void SerializeArray<T>::Write(JsonValue& target, JsonAllocator& documentAllocator)
 {
     JsonElements::WriteArray(target, member, count, documentAllocator);
 }
 
-template <typename T> bool SerializeArray<T>::DrawEditor()
+template <typename T>
+bool SerializeArray<T>::DrawEditor()
 {
     if (!EditorActive())
         return false;

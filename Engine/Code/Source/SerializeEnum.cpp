@@ -10,8 +10,7 @@ namespace Halvern::EnumField
 void ReportUnknownName(const char* typeName)
 {
     const std::string text = std::string("There was a problem reading entry name for the enum: \"") + typeName + "\".";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 void ReportUnnamedValue(const char* typeName)

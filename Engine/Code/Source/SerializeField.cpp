@@ -19,15 +19,13 @@ SerializeField::SerializeField(const std::string& name, int type) : name(name), 
 void SerializeField::SetValue(const JsonValue&)
 {
     const std::string text = "Failed to set the value for the field: \"" + name + "\". ";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 JsonValue& SerializeField::GetValue()
 {
     const std::string text = "Failed to get the value for the field: \"" + name + "\".";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 void SerializeField::CheckType(int expected, const JsonValue& value)
@@ -40,8 +38,7 @@ void SerializeField::ReportMismatch(const char* expected, int found)
 {
     const std::string text =
         std::string("There was a serialized mismatch between a ") + expected + " and " + JsonTypeName(found) + ".";
-    HV_LOG(Logger::ERROR, text);
-    throw std::runtime_error(text);
+    HV_FAIL(text);
 }
 
 bool SerializeField::EditorActive()

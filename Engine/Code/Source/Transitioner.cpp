@@ -81,6 +81,11 @@ Space* Transitioner::SpaceOf(const Transition& transition)
     return dynamic_cast<Space*>(HalvernObject::FindById(transition.spaceId));
 }
 
+void Transitioner::Shutdown()
+{
+    transitions.clear();
+}
+
 void Transitioner::Update(float dt)
 {
     std::erase_if(transitions, [](const Transition& transition) { return transition.state == Done; });

@@ -73,9 +73,6 @@ void Window::Create()
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 
-    monitors = glfwGetMonitors(&monitorCount);
-    monitorIndex = std::clamp(monitorIndex, 0, std::max(0, monitorCount - 1));
-
     handle = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!handle)
         throw std::runtime_error("Failed to create window");
@@ -112,12 +109,15 @@ void Window::Create()
     RethrowPending();
 }
 
-GLFWmonitor* Window::CurrentMonitor() const
+GLFWmonitor* Window::CurrentMonitor()
 {
+    // Asked afresh each time: GLFW frees its monitor array when monitors come or go.
+    GLFWmonitor** monitors = glfwGetMonitors(&monitorCount);
+    monitorIndex = std::clamp(monitorIndex, 0, std::max(0, monitorCount - 1));
     // Without any monitor the window keeps its size and place.
     if (!monitors || monitorCount <= 0)
         return nullptr;
-    return monitors[std::clamp(monitorIndex, 0, monitorCount - 1)];
+    return monitors[monitorIndex];
 }
 
 void Window::ScaleToMonitor(GLFWmonitor* monitor, float factor)
@@ -173,15 +173,11 @@ void Window::ApplyPlacement()
     ScaleToMonitor(monitor, decorated ? 0.75f : 1.0f);
     int mx = 0, my = 0;
     glfwGetMonitorPos(monitor, &mx, &my);
-    if (decorated)
-    {
-        const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    const GLFWvidmode* mode = decorated ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode)
         glfwSetWindowPos(handle, mode->width / 2 - width / 2 + mx, mode->height / 2 - height / 2 + my);
-    }
-    else
-    {
+    else if (!decorated)
         glfwSetWindowPos(handle, mx, my);
-    }
 }
 
 void Window::OnFullscreenWindow(const NamedEvent*)
@@ -215,7 +211,10 @@ void Window::Shutdown()
         glfwDestroyWindow(handle);
     glfwTerminate();
     handle = nullptr;
-    monitors = nullptr;
+    // What GLFW reports from here on concerns no window of ours, and what is pending
+    // would fail the next window's creation.
+    glfwSetErrorCallback(nullptr);
+    pendingException = nullptr;
 }
 
 namespace

@@ -1,13 +1,14 @@
 #include "RegisterGameComponents.h"
 
 #include "ComponentFactory.h"
+#include "SpriteText.h"
 
 namespace Halvern
 {
 
 void RegisterGameComponents()
 {
-    ComponentFactory::GetInstance();
+    ComponentFactory::GetInstance()->Register<SpriteText>();
 }
 
 } // namespace Halvern

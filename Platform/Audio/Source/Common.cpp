@@ -112,34 +112,21 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
 {
     switch (result)
     {
-    case FMOD_OK:
-        return "No error.";
-    case FMOD_ERR_INVALID_HANDLE:
-        return "The handle is null, released or no longer playing.";
-    case FMOD_ERR_INVALID_PARAM:
-        return "A parameter of the call is out of range or missing.";
-    case FMOD_ERR_FILE_NOTFOUND:
-        return "The file could not be found.";
-    case FMOD_ERR_FILE_BAD:
-        return "The file could not be read.";
-    case FMOD_ERR_FORMAT:
-        return "The file's contents are not in a format that can be used.";
-    case FMOD_ERR_HEADER_MISMATCH:
-        return "The program was built against another version of the audio layer.";
-    case FMOD_ERR_INITIALIZED:
-        return "The system is already initialised.";
-    case FMOD_ERR_UNINITIALIZED:
-        return "The system has not been initialised yet.";
-    case FMOD_ERR_STUDIO_UNINITIALIZED:
-        return "The Studio system has not been initialised yet.";
-    case FMOD_ERR_UNSUPPORTED:
-        return "The call is not supported by the audio layer.";
-    case FMOD_ERR_EVENT_NOTFOUND:
-        return "No loaded bank holds the requested event, bus or parameter.";
-    case FMOD_ERR_EVENT_ALREADY_LOADED:
-        return "The bank is already loaded.";
-    case FMOD_ERR_INTERNAL:
-        return "The audio layer failed inside.";
+    case FMOD_OK: return "No error.";
+    case FMOD_ERR_INVALID_HANDLE: return "The handle is null, released or no longer playing.";
+    case FMOD_ERR_INVALID_PARAM: return "A parameter of the call is out of range or missing.";
+    case FMOD_ERR_FILE_NOTFOUND: return "The file could not be found.";
+    case FMOD_ERR_FILE_BAD: return "The file could not be read.";
+    case FMOD_ERR_FORMAT: return "The file's contents are not in a format that can be used.";
+    case FMOD_ERR_HEADER_MISMATCH: return "The program was built against another version of the audio layer.";
+    case FMOD_ERR_INITIALIZED: return "The system is already initialised.";
+    case FMOD_ERR_UNINITIALIZED: return "The system has not been initialised yet.";
+    case FMOD_ERR_STUDIO_UNINITIALIZED: return "The Studio system has not been initialised yet.";
+    case FMOD_ERR_UNSUPPORTED: return "The call is not supported by the audio layer.";
+    case FMOD_ERR_EVENT_NOTFOUND: return "No loaded bank holds the requested event, bus or parameter.";
+    case FMOD_ERR_EVENT_ALREADY_LOADED: return "The bank is already loaded.";
+    case FMOD_ERR_CHANNEL_ALLOC: return "Every voice is busy and none of them may be taken.";
+    case FMOD_ERR_INTERNAL: return "The audio layer failed inside.";
     }
     return "Unknown audio result.";
 }

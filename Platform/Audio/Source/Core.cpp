@@ -19,20 +19,15 @@ ALenum FormatOf(int channels)
     return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
 }
 
-bool FiniteNonNegative(float value)
-{
-    return std::isfinite(value) && value >= 0.0f;
-}
-
 } // namespace
 
-void Engine::MakeCurrent() const
+void SystemImpl::MakeCurrent() const
 {
     if (context && alcGetCurrentContext() != context)
         alcMakeContextCurrent(context);
 }
 
-FMOD_RESULT Engine::Initialize(int channelLimit)
+FMOD_RESULT SystemImpl::Initialize(int channelLimit)
 {
     maxChannels = channelLimit;
     device = alcOpenDevice(nullptr);
@@ -57,7 +52,7 @@ FMOD_RESULT Engine::Initialize(int channelLimit)
     return FMOD_OK;
 }
 
-void Engine::Release()
+void SystemImpl::Release()
 {
     Tables& t = tables();
     while (!banks.empty())
@@ -86,7 +81,7 @@ void Engine::Release()
     initialized = false;
 }
 
-GroupImpl* Engine::NewGroup(const std::string& name, GroupImpl* parent, bool ofBus)
+GroupImpl* SystemImpl::NewGroup(const std::string& name, GroupImpl* parent, bool ofBus)
 {
     auto group = std::make_unique<GroupImpl>();
     group->handle = NextHandle();
@@ -98,7 +93,7 @@ GroupImpl* Engine::NewGroup(const std::string& name, GroupImpl* parent, bool ofB
     return groups.back().get();
 }
 
-void Engine::ReleaseGroup(GroupImpl* group)
+void SystemImpl::ReleaseGroup(GroupImpl* group)
 {
     AdvanceAll();
     for (auto& channel : channels)
@@ -112,7 +107,7 @@ void Engine::ReleaseGroup(GroupImpl* group)
     ApplyAll();
 }
 
-bool Engine::IsBelow(const GroupImpl* group, const GroupImpl* ancestor) const
+bool SystemImpl::IsBelow(const GroupImpl* group, const GroupImpl* ancestor) const
 {
     for (; group; group = group->parent)
         if (group == ancestor)
@@ -120,7 +115,7 @@ bool Engine::IsBelow(const GroupImpl* group, const GroupImpl* ancestor) const
     return false;
 }
 
-FMOD_RESULT Engine::CreateSound(const std::string& path, FMOD_MODE mode, std::unique_ptr<SoundImpl>& out)
+FMOD_RESULT SystemImpl::CreateSound(const std::string& path, FMOD_MODE mode, std::unique_ptr<SoundImpl>& out)
 {
     if (mode & ~kKnownModes)
         return FMOD_ERR_UNSUPPORTED;
@@ -157,7 +152,7 @@ FMOD_RESULT Engine::CreateSound(const std::string& path, FMOD_MODE mode, std::un
     return FMOD_OK;
 }
 
-void Engine::ReleaseSound(SoundImpl* sound)
+void SystemImpl::ReleaseSound(SoundImpl* sound)
 {
     std::vector<ChannelImpl*> playing;
     for (auto& channel : channels)
@@ -178,7 +173,7 @@ void Engine::ReleaseSound(SoundImpl* sound)
     }
 }
 
-ALuint Engine::AcquireSource()
+ALuint SystemImpl::AcquireSource()
 {
     if (!context)
         return 0;
@@ -205,7 +200,7 @@ ALuint Engine::AcquireSource()
     return source;
 }
 
-bool Engine::QueueChunk(ChannelImpl* channel, ALuint buffer)
+bool SystemImpl::QueueChunk(ChannelImpl* channel, ALuint buffer)
 {
     SoundImpl* sound = channel->sound;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(kStreamChunk * sound->channels));
@@ -230,7 +225,7 @@ bool Engine::QueueChunk(ChannelImpl* channel, ALuint buffer)
     return true;
 }
 
-bool Engine::AttachSound(ChannelImpl* channel)
+bool SystemImpl::AttachSound(ChannelImpl* channel)
 {
     SoundImpl* sound = channel->sound;
     alGetError();
@@ -268,7 +263,7 @@ bool Engine::AttachSound(ChannelImpl* channel)
     return alGetError() == AL_NO_ERROR;
 }
 
-void Engine::DetachSource(ChannelImpl* channel)
+void SystemImpl::DetachSource(ChannelImpl* channel)
 {
     if (!channel->source)
         return;
@@ -285,7 +280,30 @@ void Engine::DetachSource(ChannelImpl* channel)
     channel->source = 0;
 }
 
-ChannelImpl* Engine::Play(SoundImpl* sound, GroupImpl* group, bool paused)
+ChannelImpl* SystemImpl::VoiceToTake() const
+{
+    // A looping Studio instance taken here would read stopped for good; a one-shot would end soon anyway.
+    ChannelImpl* paused = nullptr;
+    ChannelImpl* oneShot = nullptr;
+    ChannelImpl* looping = nullptr;
+    for (const auto& channel : channels) // in play order: the first found is the oldest
+    {
+        if (channel->loop && channel->sound->handle == 0)
+            continue;
+        if (channel->paused)
+        {
+            if (!paused || channel->pausedSince < paused->pausedSince)
+                paused = channel.get();
+        }
+        else if (!channel->loop)
+            oneShot = oneShot ? oneShot : channel.get();
+        else
+            looping = looping ? looping : channel.get();
+    }
+    return paused ? paused : oneShot ? oneShot : looping;
+}
+
+ChannelImpl* SystemImpl::Play(SoundImpl* sound, GroupImpl* group, bool paused)
 {
     if (static_cast<int>(channels.size()) >= maxChannels)
     {
@@ -295,13 +313,13 @@ ChannelImpl* Engine::Play(SoundImpl* sound, GroupImpl* group, bool paused)
     }
     if (static_cast<int>(channels.size()) >= maxChannels)
     {
-        // The oldest paused channel makes room first, else the oldest playing one.
-        ChannelImpl* victim = nullptr;
-        for (auto& channel : channels)
-            if (channel->paused && (!victim || channel->pausedSince < victim->pausedSince))
-                victim = channel.get();
+        ChannelImpl* victim = VoiceToTake();
         if (!victim)
-            victim = channels.front().get();
+        {
+            Report(FMOD_DEBUG_LEVEL_WARNING, "System::playSound",
+                   "every voice holds a looping event: '" + sound->path + "' is not played");
+            return nullptr;
+        }
         Finish(victim);
     }
     auto channel = std::make_unique<ChannelImpl>();
@@ -324,7 +342,7 @@ ChannelImpl* Engine::Play(SoundImpl* sound, GroupImpl* group, bool paused)
     return played;
 }
 
-std::vector<Handle> Engine::ChannelHandles() const
+std::vector<Handle> SystemImpl::ChannelHandles() const
 {
     std::vector<Handle> handles;
     for (auto& channel : channels)
@@ -332,7 +350,7 @@ std::vector<Handle> Engine::ChannelHandles() const
     return handles;
 }
 
-bool Engine::EffectivelyPaused(const ChannelImpl* channel) const
+bool SystemImpl::EffectivelyPaused(const ChannelImpl* channel) const
 {
     if (channel->paused)
         return true;
@@ -342,7 +360,7 @@ bool Engine::EffectivelyPaused(const ChannelImpl* channel) const
     return false;
 }
 
-float Engine::EffectiveGain(const ChannelImpl* channel) const
+float SystemImpl::EffectiveGain(const ChannelImpl* channel) const
 {
     float gain = channel->volume;
     for (const GroupImpl* group = channel->group; group; group = group->parent)
@@ -350,7 +368,7 @@ float Engine::EffectiveGain(const ChannelImpl* channel) const
     return gain;
 }
 
-float Engine::EffectiveRate(const ChannelImpl* channel) const
+float SystemImpl::EffectiveRate(const ChannelImpl* channel) const
 {
     float rate = channel->frequency * channel->pitch;
     for (const GroupImpl* group = channel->group; group; group = group->parent)
@@ -358,7 +376,7 @@ float Engine::EffectiveRate(const ChannelImpl* channel) const
     return rate;
 }
 
-void Engine::Advance(ChannelImpl* channel)
+void SystemImpl::Advance(ChannelImpl* channel)
 {
     Clock::time_point now = Clock::now();
     double elapsed = std::chrono::duration<double>(now - channel->tick).count();
@@ -367,13 +385,13 @@ void Engine::Advance(ChannelImpl* channel)
         channel->position += elapsed * EffectiveRate(channel);
 }
 
-void Engine::AdvanceAll()
+void SystemImpl::AdvanceAll()
 {
     for (auto& channel : channels)
         Advance(channel.get());
 }
 
-void Engine::Apply(ChannelImpl* channel)
+void SystemImpl::Apply(ChannelImpl* channel)
 {
     if (!channel->source)
         return;
@@ -395,13 +413,13 @@ void Engine::Apply(ChannelImpl* channel)
     }
 }
 
-void Engine::ApplyAll()
+void SystemImpl::ApplyAll()
 {
     for (auto& channel : channels)
         Apply(channel.get());
 }
 
-void Engine::Pump(ChannelImpl* channel)
+void SystemImpl::Pump(ChannelImpl* channel)
 {
     ALint processed = 0;
     alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
@@ -418,7 +436,7 @@ void Engine::Pump(ChannelImpl* channel)
     }
 }
 
-bool Engine::Refresh(ChannelImpl* channel)
+bool SystemImpl::Refresh(ChannelImpl* channel)
 {
     Advance(channel);
     bool ended = false;
@@ -450,14 +468,14 @@ bool Engine::Refresh(ChannelImpl* channel)
     return !ended;
 }
 
-void Engine::Finish(ChannelImpl* channel)
+void SystemImpl::Finish(ChannelImpl* channel)
 {
     DetachSource(channel);
     tables().controls.erase(channel->handle);
     channels.erase(std::find_if(channels.begin(), channels.end(), [&](auto& c) { return c.get() == channel; }));
 }
 
-sf_count_t Engine::Position(ChannelImpl* channel)
+sf_count_t SystemImpl::Position(ChannelImpl* channel)
 {
     sf_count_t frames = channel->sound->frames;
     if (!channel->source)
@@ -471,14 +489,14 @@ sf_count_t Engine::Position(ChannelImpl* channel)
     return channel->loop ? played % frames : std::min(played, frames);
 }
 
-void Engine::UpdateCore()
+void SystemImpl::UpdateCore()
 {
     for (Handle handle : ChannelHandles())
         if (ChannelImpl* channel = tables().Control(reinterpret_cast<void*>(handle)).channel)
             Refresh(channel);
 }
 
-void DestroyEngine(Engine* engine)
+void DestroySystem(SystemImpl* engine)
 {
     engine->Release();
     auto& engines = tables().engines;
@@ -493,7 +511,7 @@ namespace
 {
 
 // The initialised engine of a core handle, or the reason there is none.
-FMOD_RESULT CoreEngine(const void* handle, Engine*& engine)
+FMOD_RESULT FindCoreSystem(const void* handle, SystemImpl*& engine)
 {
     engine = tables().cores.Find(handle);
     if (!engine)
@@ -510,7 +528,7 @@ ChannelImpl* LiveChannel(const void* handle)
     return channel;
 }
 
-Engine* EngineOf(const ControlRef& control)
+SystemImpl* SystemOf(const ControlRef& control)
 {
     if (control.channel)
         return control.channel->sound->engine;
@@ -519,13 +537,6 @@ Engine* EngineOf(const ControlRef& control)
             if (group.get() == control.group)
                 return engine.get();
     return nullptr;
-}
-
-template <class T>
-void Clear(T* out, T value)
-{
-    if (out)
-        *out = value;
 }
 
 // Reads one setting that a channel and a channel group both keep.
@@ -549,8 +560,8 @@ FMOD_RESULT ReadControl(const void* handle, T* out, T none, T ChannelImpl::*ofCh
 FMOD_RESULT FMOD::System::getMasterChannelGroup(ChannelGroup** channelgroup)
 {
     Clear<ChannelGroup*>(channelgroup, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = CoreEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindCoreSystem(this, engine); result != FMOD_OK)
         return result;
     if (!channelgroup)
         return FMOD_ERR_INVALID_PARAM;
@@ -561,8 +572,8 @@ FMOD_RESULT FMOD::System::getMasterChannelGroup(ChannelGroup** channelgroup)
 FMOD_RESULT FMOD::System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
 {
     Clear<ChannelGroup*>(channelgroup, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = CoreEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindCoreSystem(this, engine); result != FMOD_OK)
         return result;
     if (!channelgroup)
         return FMOD_ERR_INVALID_PARAM;
@@ -575,8 +586,8 @@ FMOD_RESULT FMOD::System::createSound(const char* name, FMOD_MODE mode, FMOD_CRE
                                       Sound** sound)
 {
     Clear<Sound*>(sound, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = CoreEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindCoreSystem(this, engine); result != FMOD_OK)
         return result;
     if (!name || !sound)
         return FMOD_ERR_INVALID_PARAM;
@@ -597,8 +608,8 @@ FMOD_RESULT FMOD::System::createStream(const char* name, FMOD_MODE mode, FMOD_CR
 FMOD_RESULT FMOD::System::playSound(Sound* sound, ChannelGroup* channelgroup, bool paused, Channel** channel)
 {
     Clear<Channel*>(channel, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = CoreEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindCoreSystem(this, engine); result != FMOD_OK)
         return result;
     SoundImpl* played = tables().sounds.Find(sound);
     if (!played || played->engine != engine)
@@ -607,11 +618,13 @@ FMOD_RESULT FMOD::System::playSound(Sound* sound, ChannelGroup* channelgroup, bo
     if (channelgroup)
     {
         ControlRef control = tables().Control(channelgroup);
-        if (!control.group || EngineOf(control) != engine)
+        if (!control.group || SystemOf(control) != engine)
             return FMOD_ERR_INVALID_HANDLE;
         group = control.group;
     }
     ChannelImpl* made = engine->Play(played, group, paused);
+    if (!made)
+        return FMOD_ERR_CHANNEL_ALLOC;
     Clear<Channel*>(channel, AsPublic<Channel>(made->handle));
     return FMOD_OK;
 }
@@ -620,8 +633,8 @@ FMOD_RESULT FMOD::System::getChannelsPlaying(int* channels, int* realchannels)
 {
     Clear(channels, 0);
     Clear(realchannels, 0);
-    Engine* engine;
-    if (FMOD_RESULT result = CoreEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindCoreSystem(this, engine); result != FMOD_OK)
         return result;
     engine->UpdateCore();
     int real = 0;
@@ -634,8 +647,8 @@ FMOD_RESULT FMOD::System::getChannelsPlaying(int* channels, int* realchannels)
 
 FMOD_RESULT FMOD::System::update()
 {
-    Engine* engine;
-    if (FMOD_RESULT result = CoreEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindCoreSystem(this, engine); result != FMOD_OK)
         return result;
     engine->UpdateCore();
     return FMOD_OK;
@@ -643,11 +656,13 @@ FMOD_RESULT FMOD::System::update()
 
 FMOD_RESULT FMOD::System::release()
 {
-    Engine* engine = tables().cores.Find(this);
+    SystemImpl* engine = tables().cores.Find(this);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
-    DestroyEngine(engine);
-    return FMOD_OK;
+    // Every core system here belongs to a Studio system, which alone may end it.
+    Report(FMOD_DEBUG_LEVEL_ERROR, "System::release",
+           "the core system belongs to a Studio system: release the Studio system instead");
+    return FMOD_ERR_INVALID_PARAM;
 }
 
 FMOD_RESULT FMOD::Sound::release()
@@ -699,7 +714,7 @@ FMOD_RESULT FMOD::Sound::getDefaults(float* frequency, int* priority)
 FMOD_RESULT FMOD::ChannelControl::stop()
 {
     ControlRef control = tables().Control(this);
-    Engine* engine = EngineOf(control);
+    SystemImpl* engine = SystemOf(control);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (control.channel)
@@ -724,7 +739,7 @@ FMOD_RESULT FMOD::ChannelControl::setPaused(bool paused)
         ChannelImpl* channel = LiveChannel(this);
         if (!channel)
             return FMOD_ERR_INVALID_HANDLE;
-        Engine* engine = channel->sound->engine;
+        SystemImpl* engine = channel->sound->engine;
         engine->Advance(channel);
         if (paused && !channel->paused)
             channel->pausedSince = Clock::now();
@@ -732,7 +747,7 @@ FMOD_RESULT FMOD::ChannelControl::setPaused(bool paused)
         engine->Apply(channel);
         return FMOD_OK;
     }
-    Engine* engine = EngineOf(control);
+    SystemImpl* engine = SystemOf(control);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     engine->AdvanceAll();
@@ -751,7 +766,7 @@ FMOD_RESULT FMOD::ChannelControl::setVolume(float volume)
     ControlRef control = tables().Control(this);
     if (control.channel && !LiveChannel(this))
         return FMOD_ERR_INVALID_HANDLE;
-    Engine* engine = EngineOf(control);
+    SystemImpl* engine = SystemOf(control);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (!FiniteNonNegative(volume))
@@ -779,7 +794,7 @@ FMOD_RESULT FMOD::ChannelControl::setPitch(float pitch)
     ControlRef control = tables().Control(this);
     if (control.channel && !LiveChannel(this))
         return FMOD_ERR_INVALID_HANDLE;
-    Engine* engine = EngineOf(control);
+    SystemImpl* engine = SystemOf(control);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (!FiniteNonNegative(pitch))
@@ -815,7 +830,7 @@ FMOD_RESULT FMOD::ChannelControl::isPlaying(bool* isplaying)
         Clear(isplaying, true);
         return FMOD_OK;
     }
-    Engine* engine = EngineOf(control);
+    SystemImpl* engine = SystemOf(control);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     engine->UpdateCore();
@@ -833,7 +848,7 @@ FMOD_RESULT FMOD::Channel::setFrequency(float frequency)
         return FMOD_ERR_INVALID_HANDLE;
     if (!std::isfinite(frequency) || frequency <= 0.0f)
         return FMOD_ERR_INVALID_PARAM;
-    Engine* engine = channel->sound->engine;
+    SystemImpl* engine = channel->sound->engine;
     engine->Advance(channel);
     channel->frequency = frequency;
     engine->Apply(channel);
@@ -920,7 +935,7 @@ FMOD_RESULT FMOD::Channel::getCurrentSound(Sound** sound)
 FMOD_RESULT FMOD::ChannelGroup::release()
 {
     ControlRef control = tables().Control(this);
-    Engine* engine = control.group ? EngineOf(control) : nullptr;
+    SystemImpl* engine = control.group ? SystemOf(control) : nullptr;
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (control.group == engine->Master() || control.group->ofBus)
@@ -948,7 +963,7 @@ FMOD_RESULT FMOD::ChannelGroup::getNumChannels(int* numchannels)
 {
     Clear(numchannels, 0);
     ControlRef control = tables().Control(this);
-    Engine* engine = control.group ? EngineOf(control) : nullptr;
+    SystemImpl* engine = control.group ? SystemOf(control) : nullptr;
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (!numchannels)
@@ -965,8 +980,8 @@ FMOD_RESULT FMOD::ChannelGroup::addGroup(ChannelGroup* group)
 {
     ControlRef parent = tables().Control(this);
     ControlRef child = tables().Control(group);
-    Engine* engine = parent.group ? EngineOf(parent) : nullptr;
-    if (!engine || !child.group || EngineOf(child) != engine)
+    SystemImpl* engine = parent.group ? SystemOf(parent) : nullptr;
+    if (!engine || !child.group || SystemOf(child) != engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (child.group == engine->Master() || child.group->ofBus || engine->IsBelow(parent.group, child.group))
         return FMOD_ERR_INVALID_PARAM;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -27,7 +28,8 @@ using Handle = std::uintptr_t;
 
 Handle NextHandle();
 
-template <class T> class HandleTable
+template <class T>
+class HandleTable
 {
 public:
     Handle Add(T* item)
@@ -48,9 +50,24 @@ private:
     std::unordered_map<Handle, T*> items;
 };
 
-template <class Public> Public* AsPublic(Handle handle)
+template <class Public>
+Public* AsPublic(Handle handle)
 {
     return reinterpret_cast<Public*>(handle);
+}
+
+// Writes an out-parameter the caller may have left null.
+template <class T>
+void Clear(T* out, T value)
+{
+    if (out)
+        *out = value;
+}
+
+// Volumes, pitches and lengths: finite and not below zero.
+inline bool FiniteNonNegative(float value)
+{
+    return std::isfinite(value) && value >= 0.0f;
 }
 
 // Reports through the debug settings (FMOD::Debug_Initialize).
@@ -78,13 +95,13 @@ private:
     std::vector<float> scratch;
 };
 
-struct Engine;
+struct SystemImpl;
 struct GroupImpl;
 
 struct SoundImpl
 {
     Handle handle = 0; // 0 for sounds owned by an event description
-    Engine* engine = nullptr;
+    SystemImpl* engine = nullptr;
     std::string path;
     FMOD_MODE mode = 0;
     bool stream = false;
@@ -203,7 +220,7 @@ struct BankImpl
 };
 
 // One Studio system with its core system and audio device.
-struct Engine
+struct SystemImpl
 {
     Handle studio = 0;
     Handle core = 0;
@@ -237,7 +254,11 @@ struct Engine
 
     FMOD_RESULT CreateSound(const std::string& path, FMOD_MODE mode, std::unique_ptr<SoundImpl>& sound);
     void ReleaseSound(SoundImpl* sound);
+    // Null when every voice is busy and none may be taken.
     ChannelImpl* Play(SoundImpl* sound, GroupImpl* group, bool paused);
+    // With every voice busy: the oldest paused one, else the oldest one-shot, else the oldest looping
+    // sound of the core system; never a looping Studio instance. Null when there is none.
+    ChannelImpl* VoiceToTake() const;
     std::vector<Handle> ChannelHandles() const;
     ALuint AcquireSource();
     bool AttachSound(ChannelImpl* channel);
@@ -271,21 +292,21 @@ struct Engine
     void UpdateStudio();
 };
 
-// Releases the engine and frees it.
-void DestroyEngine(Engine* engine);
+// Releases the system and frees it.
+void DestroySystem(SystemImpl* engine);
 
 // Every live object by its public handle.
 struct Tables
 {
-    HandleTable<Engine> studios;
-    HandleTable<Engine> cores;
+    HandleTable<SystemImpl> studios;
+    HandleTable<SystemImpl> cores;
     HandleTable<SoundImpl> sounds;
     std::unordered_map<Handle, ControlRef> controls;
     HandleTable<BankImpl> banks;
     HandleTable<DescriptionImpl> descriptions;
     HandleTable<InstanceImpl> instances;
     HandleTable<BusImpl> buses;
-    std::vector<std::unique_ptr<Engine>> engines;
+    std::vector<std::unique_ptr<SystemImpl>> engines;
 
     ControlRef Control(const void* handle) const
     {

@@ -28,7 +28,7 @@ float Lerp(float low, float high, const ParameterDecl& parameter, float value)
 
 } // namespace
 
-FMOD_RESULT Engine::LoadBank(const std::string& file, BankImpl*& loaded)
+FMOD_RESULT SystemImpl::LoadBank(const std::string& file, BankImpl*& loaded)
 {
     for (auto& bank : banks)
         if (bank->file == file)
@@ -126,7 +126,7 @@ FMOD_RESULT Engine::LoadBank(const std::string& file, BankImpl*& loaded)
     return FMOD_OK;
 }
 
-void Engine::UnloadBank(BankImpl* bank)
+void SystemImpl::UnloadBank(BankImpl* bank)
 {
     Tables& t = tables();
     for (auto& description : bank->events)
@@ -157,7 +157,7 @@ void Engine::UnloadBank(BankImpl* bank)
     banks.erase(std::find_if(banks.begin(), banks.end(), [&](auto& b) { return b.get() == bank; }));
 }
 
-InstanceImpl* Engine::NewInstance(DescriptionImpl* description)
+InstanceImpl* SystemImpl::NewInstance(DescriptionImpl* description)
 {
     auto instance = std::make_unique<InstanceImpl>();
     instance->description = description;
@@ -171,7 +171,7 @@ InstanceImpl* Engine::NewInstance(DescriptionImpl* description)
     return instances.back().get();
 }
 
-void Engine::ReleaseInstance(InstanceImpl* instance)
+void SystemImpl::ReleaseInstance(InstanceImpl* instance)
 {
     if (ChannelImpl* channel = tables().Control(reinterpret_cast<void*>(instance->channel)).channel)
         Finish(channel);
@@ -179,7 +179,7 @@ void Engine::ReleaseInstance(InstanceImpl* instance)
     instances.erase(std::find_if(instances.begin(), instances.end(), [&](auto& i) { return i.get() == instance; }));
 }
 
-ChannelImpl* Engine::ChannelOf(InstanceImpl* instance)
+ChannelImpl* SystemImpl::ChannelOf(InstanceImpl* instance)
 {
     ChannelImpl* channel = tables().Control(reinterpret_cast<void*>(instance->channel)).channel;
     if (!channel || !Refresh(channel))
@@ -191,7 +191,7 @@ ChannelImpl* Engine::ChannelOf(InstanceImpl* instance)
     return channel;
 }
 
-float Engine::InstanceGain(const InstanceImpl* instance) const
+float SystemImpl::InstanceGain(const InstanceImpl* instance) const
 {
     const DescriptionImpl* description = instance->description;
     float gain = description->volume * instance->volume * instance->fade;
@@ -203,7 +203,7 @@ float Engine::InstanceGain(const InstanceImpl* instance) const
     return gain;
 }
 
-float Engine::InstancePitch(const InstanceImpl* instance) const
+float SystemImpl::InstancePitch(const InstanceImpl* instance) const
 {
     const DescriptionImpl* description = instance->description;
     float pitch = instance->pitch;
@@ -215,7 +215,7 @@ float Engine::InstancePitch(const InstanceImpl* instance) const
     return pitch;
 }
 
-void Engine::ApplyInstance(InstanceImpl* instance)
+void SystemImpl::ApplyInstance(InstanceImpl* instance)
 {
     ChannelImpl* channel = tables().Control(reinterpret_cast<void*>(instance->channel)).channel;
     if (!channel)
@@ -229,13 +229,18 @@ void Engine::ApplyInstance(InstanceImpl* instance)
     Apply(channel);
 }
 
-FMOD_RESULT Engine::StartInstance(InstanceImpl* instance)
+FMOD_RESULT SystemImpl::StartInstance(InstanceImpl* instance)
 {
     // One voice per instance: a playing one starts again from the beginning.
     if (ChannelImpl* playing = ChannelOf(instance))
         Finish(playing);
     DescriptionImpl* description = instance->description;
     ChannelImpl* channel = Play(description->sound.get(), description->bus->group, true);
+    if (!channel)
+    {
+        instance->channel = 0;
+        return FMOD_ERR_CHANNEL_ALLOC;
+    }
     instance->channel = channel->handle;
     instance->stopping = false;
     instance->fade = 1.0f;
@@ -243,7 +248,7 @@ FMOD_RESULT Engine::StartInstance(InstanceImpl* instance)
     return FMOD_OK;
 }
 
-void Engine::StopInstance(InstanceImpl* instance, FMOD_STUDIO_STOP_MODE mode)
+void SystemImpl::StopInstance(InstanceImpl* instance, FMOD_STUDIO_STOP_MODE mode)
 {
     ChannelImpl* channel = ChannelOf(instance);
     if (!channel)
@@ -258,7 +263,7 @@ void Engine::StopInstance(InstanceImpl* instance, FMOD_STUDIO_STOP_MODE mode)
         instance->stopping = true;
 }
 
-void Engine::UpdateStudio()
+void SystemImpl::UpdateStudio()
 {
     Clock::time_point now = Clock::now();
     float elapsed = std::chrono::duration<float>(now - lastUpdate).count();
@@ -298,23 +303,12 @@ using namespace FmodLocal;
 namespace
 {
 
-FMOD_RESULT StudioEngine(const void* handle, Engine*& engine)
+FMOD_RESULT FindStudioSystem(const void* handle, SystemImpl*& engine)
 {
     engine = tables().studios.Find(handle);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     return engine->initialized ? FMOD_OK : FMOD_ERR_STUDIO_UNINITIALIZED;
-}
-
-template <class T> void Clear(T* out, T value)
-{
-    if (out)
-        *out = value;
-}
-
-bool FiniteNonNegative(float value)
-{
-    return std::isfinite(value) && value >= 0.0f;
 }
 
 int ParameterIndex(const DescriptionImpl* description, const char* name)
@@ -327,12 +321,12 @@ int ParameterIndex(const DescriptionImpl* description, const char* name)
     return -1;
 }
 
-Engine* EngineOfDescription(const DescriptionImpl* description)
+SystemImpl* SystemOfDescription(const DescriptionImpl* description)
 {
     return description->sound->engine;
 }
 
-Engine* EngineOfBus(const BusImpl* bus)
+SystemImpl* SystemOfBus(const BusImpl* bus)
 {
     for (auto& engine : tables().engines)
         if (auto it = engine->buses.find(bus->path); it != engine->buses.end() && it->second.get() == bus)
@@ -349,7 +343,7 @@ FMOD_RESULT FMOD::Studio::System::create(System** system, unsigned int headerver
         return FMOD_ERR_INVALID_PARAM;
     if (headerversion != FMOD_VERSION)
         return FMOD_ERR_HEADER_MISMATCH;
-    auto engine = std::make_unique<Engine>();
+    auto engine = std::make_unique<SystemImpl>();
     engine->studio = tables().studios.Add(engine.get());
     engine->core = tables().cores.Add(engine.get());
     engine->NewGroup("Master", nullptr, false);
@@ -361,7 +355,7 @@ FMOD_RESULT FMOD::Studio::System::create(System** system, unsigned int headerver
 FMOD_RESULT FMOD::Studio::System::initialize(int maxchannels, FMOD_STUDIO_INITFLAGS /*studioflags*/,
                                              FMOD_INITFLAGS /*flags*/, void* /*extradriverdata*/)
 {
-    Engine* engine = tables().studios.Find(this);
+    SystemImpl* engine = tables().studios.Find(this);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (engine->initialized)
@@ -373,17 +367,17 @@ FMOD_RESULT FMOD::Studio::System::initialize(int maxchannels, FMOD_STUDIO_INITFL
 
 FMOD_RESULT FMOD::Studio::System::release()
 {
-    Engine* engine = tables().studios.Find(this);
+    SystemImpl* engine = tables().studios.Find(this);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
-    DestroyEngine(engine);
+    DestroySystem(engine);
     return FMOD_OK;
 }
 
 FMOD_RESULT FMOD::Studio::System::update()
 {
-    Engine* engine;
-    if (FMOD_RESULT result = StudioEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindStudioSystem(this, engine); result != FMOD_OK)
         return result;
     engine->UpdateStudio();
     return FMOD_OK;
@@ -392,7 +386,7 @@ FMOD_RESULT FMOD::Studio::System::update()
 FMOD_RESULT FMOD::Studio::System::getCoreSystem(FMOD::System** system)
 {
     Clear<FMOD::System*>(system, nullptr);
-    Engine* engine = tables().studios.Find(this);
+    SystemImpl* engine = tables().studios.Find(this);
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (!system)
@@ -404,8 +398,8 @@ FMOD_RESULT FMOD::Studio::System::getCoreSystem(FMOD::System** system)
 FMOD_RESULT FMOD::Studio::System::loadBankFile(const char* filename, FMOD_STUDIO_LOAD_BANK_FLAGS flags, Bank** bank)
 {
     Clear<Bank*>(bank, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = StudioEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindStudioSystem(this, engine); result != FMOD_OK)
         return result;
     if (!filename || !bank)
         return FMOD_ERR_INVALID_PARAM;
@@ -421,8 +415,8 @@ FMOD_RESULT FMOD::Studio::System::loadBankFile(const char* filename, FMOD_STUDIO
 FMOD_RESULT FMOD::Studio::System::getEvent(const char* path, EventDescription** event)
 {
     Clear<EventDescription*>(event, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = StudioEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindStudioSystem(this, engine); result != FMOD_OK)
         return result;
     if (!path || !event)
         return FMOD_ERR_INVALID_PARAM;
@@ -436,8 +430,8 @@ FMOD_RESULT FMOD::Studio::System::getEvent(const char* path, EventDescription** 
 FMOD_RESULT FMOD::Studio::System::getBus(const char* path, Bus** bus)
 {
     Clear<Bus*>(bus, nullptr);
-    Engine* engine;
-    if (FMOD_RESULT result = StudioEngine(this, engine); result != FMOD_OK)
+    SystemImpl* engine;
+    if (FMOD_RESULT result = FindStudioSystem(this, engine); result != FMOD_OK)
         return result;
     if (!path || !bus)
         return FMOD_ERR_INVALID_PARAM;
@@ -493,7 +487,7 @@ FMOD_RESULT FMOD::Studio::EventDescription::createInstance(EventInstance** insta
         return FMOD_ERR_INVALID_HANDLE;
     if (!instance)
         return FMOD_ERR_INVALID_PARAM;
-    InstanceImpl* made = EngineOfDescription(description)->NewInstance(description);
+    InstanceImpl* made = SystemOfDescription(description)->NewInstance(description);
     *instance = AsPublic<EventInstance>(made->handle);
     return FMOD_OK;
 }
@@ -507,7 +501,7 @@ FMOD_RESULT FMOD::Studio::EventDescription::getInstanceCount(int* count)
     if (!count)
         return FMOD_ERR_INVALID_PARAM;
     int live = 0;
-    for (auto& instance : EngineOfDescription(description)->instances)
+    for (auto& instance : SystemOfDescription(description)->instances)
         live += instance->description == description && instance->handle ? 1 : 0;
     *count = live;
     return FMOD_OK;
@@ -518,7 +512,7 @@ FMOD_RESULT FMOD::Studio::EventDescription::releaseAllInstances()
     DescriptionImpl* description = tables().descriptions.Find(this);
     if (!description)
         return FMOD_ERR_INVALID_HANDLE;
-    Engine* engine = EngineOfDescription(description);
+    SystemImpl* engine = SystemOfDescription(description);
     std::vector<InstanceImpl*> owned;
     for (auto& instance : engine->instances)
         if (instance->description == description)
@@ -561,10 +555,10 @@ namespace
 {
 
 // A live instance and its engine.
-InstanceImpl* Instance(const void* handle, Engine*& engine)
+InstanceImpl* Instance(const void* handle, SystemImpl*& engine)
 {
     InstanceImpl* instance = tables().instances.Find(handle);
-    engine = instance ? EngineOfDescription(instance->description) : nullptr;
+    engine = instance ? SystemOfDescription(instance->description) : nullptr;
     return instance;
 }
 
@@ -572,7 +566,7 @@ InstanceImpl* Instance(const void* handle, Engine*& engine)
 
 FMOD_RESULT FMOD::Studio::EventInstance::start()
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -581,7 +575,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::start()
 
 FMOD_RESULT FMOD::Studio::EventInstance::stop(FMOD_STUDIO_STOP_MODE mode)
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -594,7 +588,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::stop(FMOD_STUDIO_STOP_MODE mode)
 FMOD_RESULT FMOD::Studio::EventInstance::getPlaybackState(FMOD_STUDIO_PLAYBACK_STATE* state)
 {
     Clear(state, FMOD_STUDIO_PLAYBACK_STOPPED);
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -607,7 +601,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getPlaybackState(FMOD_STUDIO_PLAYBACK_S
 
 FMOD_RESULT FMOD::Studio::EventInstance::setParameterByName(const char* name, float value, bool ignoreseekspeed)
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -629,7 +623,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getParameterByName(const char* name, fl
 {
     Clear(value, 0.0f);
     Clear(finalvalue, 0.0f);
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -645,7 +639,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getParameterByName(const char* name, fl
 
 FMOD_RESULT FMOD::Studio::EventInstance::setPaused(bool paused)
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -657,7 +651,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::setPaused(bool paused)
 FMOD_RESULT FMOD::Studio::EventInstance::getPaused(bool* paused)
 {
     Clear(paused, false);
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -669,7 +663,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getPaused(bool* paused)
 
 FMOD_RESULT FMOD::Studio::EventInstance::setVolume(float volume)
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -684,7 +678,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getVolume(float* volume, float* finalvo
 {
     Clear(volume, 0.0f);
     Clear(finalvolume, 0.0f);
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -695,7 +689,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getVolume(float* volume, float* finalvo
 
 FMOD_RESULT FMOD::Studio::EventInstance::setPitch(float pitch)
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -710,7 +704,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getPitch(float* pitch, float* finalpitc
 {
     Clear(pitch, 0.0f);
     Clear(finalpitch, 0.0f);
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -722,7 +716,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getPitch(float* pitch, float* finalpitc
 FMOD_RESULT FMOD::Studio::EventInstance::getDescription(EventDescription** description)
 {
     Clear<EventDescription*>(description, nullptr);
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -734,7 +728,7 @@ FMOD_RESULT FMOD::Studio::EventInstance::getDescription(EventDescription** descr
 
 FMOD_RESULT FMOD::Studio::EventInstance::release()
 {
-    Engine* engine;
+    SystemImpl* engine;
     InstanceImpl* instance = Instance(this, engine);
     if (!instance)
         return FMOD_ERR_INVALID_HANDLE;
@@ -753,7 +747,7 @@ bool FMOD::Studio::EventInstance::isValid() const
 FMOD_RESULT FMOD::Studio::Bus::setVolume(float volume)
 {
     BusImpl* bus = tables().buses.Find(this);
-    Engine* engine = bus ? EngineOfBus(bus) : nullptr;
+    SystemImpl* engine = bus ? SystemOfBus(bus) : nullptr;
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (!FiniteNonNegative(volume))
@@ -781,7 +775,7 @@ FMOD_RESULT FMOD::Studio::Bus::getVolume(float* volume, float* finalvolume)
 FMOD_RESULT FMOD::Studio::Bus::setPaused(bool paused)
 {
     BusImpl* bus = tables().buses.Find(this);
-    Engine* engine = bus ? EngineOfBus(bus) : nullptr;
+    SystemImpl* engine = bus ? SystemOfBus(bus) : nullptr;
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     engine->AdvanceAll();
@@ -805,7 +799,7 @@ FMOD_RESULT FMOD::Studio::Bus::getPaused(bool* paused)
 FMOD_RESULT FMOD::Studio::Bus::stopAllEvents(FMOD_STUDIO_STOP_MODE mode)
 {
     BusImpl* bus = tables().buses.Find(this);
-    Engine* engine = bus ? EngineOfBus(bus) : nullptr;
+    SystemImpl* engine = bus ? SystemOfBus(bus) : nullptr;
     if (!engine)
         return FMOD_ERR_INVALID_HANDLE;
     if (mode != FMOD_STUDIO_STOP_IMMEDIATE && mode != FMOD_STUDIO_STOP_ALLOWFADEOUT)

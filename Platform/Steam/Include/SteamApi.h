@@ -83,7 +83,8 @@ void SteamAPI_UnregisterCallback(CCallbackBase* callback);
 void SteamAPI_RunCallbacks();
 
 // A member function of an object as a callback: registered while the member lives.
-template <class T, class P> class CCallbackMember : public CCallbackBase
+template <class T, class P>
+class CCallbackMember : public CCallbackBase
 {
 public:
     typedef void (T::*func_t)(P*);
@@ -116,7 +117,8 @@ private:
 class ISteamUserStats
 {
 public:
-    // Marks the stats as received (they were read at SteamAPI_Init) and posts UserStatsReceived_t.
+    // Marks the stats as received (they were read at SteamAPI_Init) and posts UserStatsReceived_t; false,
+    // with nothing received or posted, while requests are refused (SteamLocal_RefuseStatsRequests).
     virtual bool RequestCurrentStats() = 0;
     // False for a name that is not an achievement.
     virtual bool GetAchievement(const char* pchName, bool* pbAchieved) = 0;
@@ -150,6 +152,8 @@ void SteamLocal_SetWarningMessageHook(SteamAPIWarningMessageHook_t hook);
 void SteamLocal_QueueCallback(int iCallback, const void* data, std::size_t size);
 // Posts GameOverlayActivated_t: the overlay opened (true) or closed (false).
 void SteamLocal_QueueOverlayActivated(bool active);
+// Makes RequestCurrentStats fail, as when the client cannot be reached (true), or work again (false).
+void SteamLocal_RefuseStatsRequests(bool refuse);
 // Limits SetAchievement to these names; an empty list accepts every name.
 void SteamLocal_DefineAchievements(const std::vector<std::string>& names);
 // The achievements file in use; empty without a store.

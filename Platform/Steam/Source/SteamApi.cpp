@@ -23,6 +23,8 @@ namespace
 {
 
 constexpr std::size_t kNameMax = 128;
+// Far above what any set of achievements takes; a larger file is taken as corrupt.
+constexpr std::uintmax_t kFileMax = 1 << 20;
 
 SteamAPIWarningMessageHook_t warningHook = nullptr;
 
@@ -59,6 +61,7 @@ std::deque<Posted>& Queue()
 }
 
 std::vector<std::string> defined;
+bool refuseStatsRequests = false;
 
 void Post(int id, const void* data, std::size_t size)
 {
@@ -154,10 +157,17 @@ public:
                 SetAside("cannot be read (" + Errno() + ")");
             return;
         }
+        struct stat info;
+        if (stat(file.c_str(), &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > kFileMax)
+        {
+            SetAside("is larger than " + std::to_string(kFileMax) + " bytes");
+            return;
+        }
         std::ostringstream text;
         text << in.rdbuf();
         rapidjson::Document document;
-        document.Parse(text.str().c_str());
+        // Iterative: no nesting depth can exhaust the stack.
+        document.Parse<rapidjson::kParseIterativeFlag>(text.str().c_str());
         std::string problem;
         if (document.HasParseError())
             problem = std::string("is not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
@@ -184,10 +194,14 @@ public:
         }
     }
 
-    // A file that cannot be used is kept beside the new one rather than overwritten by it.
+    // A file that cannot be used is kept beside the new one rather than overwritten by it, under a
+    // name of its own: ".bad", else the first free ".bad.N".
     void SetAside(const std::string& problem)
     {
         std::string kept = file + ".bad";
+        struct stat info;
+        for (int n = 1; lstat(kept.c_str(), &info) == 0; ++n)
+            kept = file + ".bad." + std::to_string(n);
         std::string where = std::rename(file.c_str(), kept.c_str()) == 0 ? "; it is kept as '" + kept + "'"
                                                                          : "; it could not be set aside";
         Tell(1, "the achievements file '" + file + "' " + problem + ": starting without achievements" + where);
@@ -202,6 +216,8 @@ public:
 
     bool RequestCurrentStats() override
     {
+        if (refuseStatsRequests)
+            return false;
         received = true;
         UserStatsReceived_t posted{0, k_EResultOK};
         Post(UserStatsReceived_t::k_iCallback, &posted, sizeof posted);
@@ -414,6 +430,11 @@ void SteamLocal_QueueOverlayActivated(bool active)
 {
     GameOverlayActivated_t posted{static_cast<std::uint8_t>(active ? 1 : 0), true, 0};
     Post(GameOverlayActivated_t::k_iCallback, &posted, sizeof posted);
+}
+
+void SteamLocal_RefuseStatsRequests(bool refuse)
+{
+    refuseStatsRequests = refuse;
 }
 
 void SteamLocal_DefineAchievements(const std::vector<std::string>& names)
