@@ -12,27 +12,32 @@
 #include "SpaceManager.h"
 #include "Window.h"
 
+#include <GLFW/glfw3.h>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Halvern::Bench
 {
 
-// A 1280 x 720 window and "MainSpace" started on its empty first state, with
-// the engine's components registered; all shut down again at the end.
+// A window (1280 x 720 unless asked otherwise) and "MainSpace" started on its
+// first state (empty unless named), with the engine's components registered;
+// all shut down again at the end.
 struct MainSpaceWindow
 {
-    MainSpaceWindow()
+    explicit MainSpaceWindow(int width = 1280, int height = 720, const std::string& gameState = "")
     {
         Logger::GetInstance()->consoleLevel = Logger::WARNING;
         Engine::GetInstance()->window = &window;
         window.decorated = true;
-        window.width = 1280;
-        window.height = 720;
+        window.width = width;
+        window.height = height;
         window.Init();
+        // Frames that swap are timed by their work, not by the display's rate.
+        glfwSwapInterval(0);
         ComponentFactory::GetInstance()->Load();
-        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
-        manager->Update(0.0f); // the empty first state
+        space = manager->CreateSpace(SpaceRequest{"MainSpace", gameState, nullptr, SpacePlacement::Front});
+        manager->Update(0.0f); // the first state
     }
     ~MainSpaceWindow()
     {
@@ -40,6 +45,15 @@ struct MainSpaceWindow
         ResourceManager::GetInstance()->Shutdown();
         window.Shutdown();
         Engine::GetInstance()->window = nullptr;
+    }
+
+    // One frame as the engine runs it, time standing still: update, the
+    // spaces' draw and composite, the swap.
+    void Frame()
+    {
+        manager->Update(0.0f);
+        manager->Draw();
+        glfwSwapBuffers(window.handle);
     }
 
     Window window{"Quennary"};
@@ -67,8 +81,11 @@ struct NoDriver
         Swap(glad_glBindVertexArray, [](GLuint) {});
         Swap(glad_glBindBuffer, [](GLenum, GLuint) {});
         Swap(glad_glBufferSubData, [](GLenum, GLintptr, GLsizeiptr, const void*) {});
+        Swap(glad_glBufferData, [](GLenum, GLsizeiptr, const void*, GLenum) {});
         Swap(glad_glDrawElements, [](GLenum, GLsizei, GLenum, const void*) {});
         Swap(glad_glDrawArrays, [](GLenum, GLint, GLsizei) {});
+        Swap(glad_glDrawElementsInstanced, [](GLenum, GLsizei, GLenum, const void*, GLsizei) {});
+        Swap(glad_glDrawArraysInstanced, [](GLenum, GLint, GLsizei, GLsizei) {});
         Swap(glad_glBindFramebuffer, [](GLenum, GLuint) {});
         Swap(glad_glClearColor, [](GLfloat, GLfloat, GLfloat, GLfloat) {});
         Swap(glad_glClear, [](GLbitfield) {});

@@ -1,26 +1,28 @@
-// A game state of 2000 sprites drawn through the space manager (update, the
-// spaces' draw, tint pass, Chromatic, composite) into a real GL context; needs a
-// display (Xvfb). Run from the repository root:
+// A field of 2000 rotated, tinted 64-pixel sprites of one image, drawn by the
+// game's own space (scene, Chromatic, composite) into a 1920 x 1080 window,
+// next to LÖVE 11.4 drawing the same field (Bench/love, when `love` is
+// installed; the project does not depend on it). Needs a display (Xvfb); run
+// from the repository root:
 //
 //   build/bin/BenchSpaceDraw
 //
-// BM_Frame/Driver is a whole frame, waited for with glFinish: our code plus the
-// GL driver (llvmpipe renders on worker threads, so read its wall time). BM_Frame/
-// OurCode is the same frame with the GL entry points the frame calls swapped for
-// empty stand-ins: what is left is our own CPU time (submission, matrices,
-// uniform names, sorting, the object walk). The driver's share is the difference.
+// BM_Field/Game is a whole frame with its swap, batched as the game draws;
+// BM_Field/OneDrawPerSprite the same with batching off (the reference path);
+// BM_Field/LOVE LÖVE's frame, its present included. BM_Field/OurCode is the
+// game's frame with the GL entry points it calls swapped for empty stand-ins:
+// our own CPU time, also given per sprite.
 
 #include "BenchGL.h"
 #include "GameObject.h"
 #include "Renderer.h"
-#include "Space.h"
-#include "SpaceManager.h"
 #include "Sprite.h"
+#include "Texture.h"
+#include "TextureSource.h"
 #include "Transform.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,67 +32,142 @@ using namespace Halvern;
 namespace
 {
 constexpr int kSprites = 2000;
+constexpr int kSize = 64;
+constexpr float kPixelsPerUnit = 192.0f; // 1920 pixels show 10 world units
 
-// The window, the main space and its sprites, made once for every benchmark.
-struct World
+// The one image: a disc with a soft rim, shaded across (Bench/love/main.lua
+// makes the same).
+std::unique_ptr<Texture> FieldImage()
 {
-    World()
+    auto texture = std::make_unique<Texture>("FieldSprite");
+    texture->width = kSize;
+    texture->height = kSize;
+    texture->channels = 4;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float d = std::hypot(x - 31.5f, y - 31.5f);
+            const float alpha = std::fmin(std::fmax(32.0f - d, 0.0f), 1.0f);
+            texture->pixels.insert(texture->pixels.end(),
+                                   {255, static_cast<unsigned char>(255 - 2 * y), static_cast<unsigned char>(128 + x),
+                                    static_cast<unsigned char>(255 * alpha)});
+        }
+    texture->Upload();
+    return texture;
+}
+
+// Where sprite i lies, in window pixels from the top left, and how it turns
+// and is tinted (the same in Bench/love/main.lua).
+struct Placement
+{
+    float x, y, rotation;
+    glm::vec4 tint;
+};
+
+Placement Place(int i)
+{
+    return {32.0f + static_cast<float>((i * 7919) % 1856), 32.0f + static_cast<float>((i * 104729) % 1016),
+            0.37f * static_cast<float>(i),
+            glm::vec4(0.4f + 0.15f * static_cast<float>(i % 5), 0.4f + 0.3f * static_cast<float>(i % 3),
+                      0.4f + 0.1f * static_cast<float>(i % 7), 1.0f)};
+}
+
+struct Field : Bench::MainSpaceWindow
+{
+    Field() : MainSpaceWindow(1920, 1080)
     {
         for (int i = 0; i < kSprites; ++i)
         {
+            const Placement at = Place(i);
             auto* object = new GameObject("Sprite" + std::to_string(i));
-            const float x = -4.8f + 9.6f * static_cast<float>(i % 50) / 49.0f;
-            const float y = -2.7f + 5.4f * static_cast<float>(i / 50) / 39.0f;
-            object->AddComponent(new Transform({x, y}, {0.25f, 0.25f}, 0.0f, static_cast<float>(i % 7)));
-            // Half with a texture source of their own, half with the space's default.
-            auto* sprite = new Sprite(i % 2 == 0 ? "Assets/Textures/White.hvt" : "");
-            sprite->tint = glm::vec4((i % 3) / 2.0f, (i % 5) / 4.0f, 1.0f, 1.0f);
+            // Later sprites nearer, so the depth test keeps the order of drawing.
+            object->AddComponent(new Transform({(at.x - 960.0f) / kPixelsPerUnit, (540.0f - at.y) / kPixelsPerUnit},
+                                               {kSize / kPixelsPerUnit, kSize / kPixelsPerUnit}, -at.rotation,
+                                               static_cast<float>(kSprites - i) * 0.001f));
+            // Resources that are cached already, so loading logs nothing; the
+            // field's own image replaces the texture source once loaded.
+            auto* sprite = new Sprite("Assets/Textures/White.hvt");
+            sprite->shaderDir = Renderer::kDefaultShaderPath;
+            sprite->tint = at.tint;
             object->AddComponent(sprite);
             space->AddObject(object);
+            sprites.push_back(sprite);
         }
         manager->Update(0.0f);
+        for (Sprite* sprite : sprites)
+            sprite->textureSource = &source;
     }
 
-    Bench::MainSpaceWindow main;
-    SpaceManager* manager = main.manager;
-    Space* space = main.space;
+    std::unique_ptr<Texture> image = FieldImage();
+    TextureSource source{image.get()};
+    std::vector<Sprite*> sprites;
 };
 
-World& TheWorld()
+Field& TheField()
 {
-    static World world;
-    return world;
+    static Field field;
+    return field;
 }
 
-void Frame(World& world)
+void FieldFrames(benchmark::State& state, bool batching)
 {
-    world.manager->Update(1.0f / 60.0f);
-    // Every object's depth stays; re-sorting each frame is the worst case.
-    world.space->depthOrderDirty = true;
-    world.manager->Draw();
-}
-
-void BM_FrameDriver(benchmark::State& state)
-{
-    World& world = TheWorld();
+    Field& field = TheField();
+    Renderer::batching = batching;
     for (auto _ : state)
-    {
-        Frame(world);
-        glFinish();
-    }
+        field.Frame();
+    Renderer::batching = true;
     state.counters["sprites"] = kSprites;
 }
 
-void BM_FrameOurCode(benchmark::State& state)
+void BM_FieldGame(benchmark::State& state)
 {
-    World& world = TheWorld();
+    FieldFrames(state, true);
+}
+
+void BM_FieldOneDrawPerSprite(benchmark::State& state)
+{
+    FieldFrames(state, false);
+}
+
+void BM_FieldOurCode(benchmark::State& state)
+{
+    Field& field = TheField();
+    // A real frame first: the GL objects made on first use exist before the stand-ins go in.
+    field.Frame();
     glFinish();
     Bench::NoDriver stubs;
     for (auto _ : state)
-        Frame(world);
+    {
+        field.manager->Update(0.0f);
+        field.manager->Draw();
+    }
+    state.counters["per_sprite"] =
+        benchmark::Counter(kSprites, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// LÖVE's own average over its frames, run once in a process of its own.
+void BM_FieldLove(benchmark::State& state)
+{
+    double milliseconds = 0.0;
+    if (std::FILE* love = popen("love Bench/love 2>/dev/null", "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof line, love))
+            std::sscanf(line, "frame_ms %lf", &milliseconds);
+        pclose(love);
+    }
+    if (milliseconds <= 0.0)
+    {
+        state.SkipWithError("LÖVE is not installed, or its field did not run");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(milliseconds / 1000.0);
     state.counters["sprites"] = kSprites;
 }
 } // namespace
 
-BENCHMARK(BM_FrameDriver)->Name("BM_Frame/Driver")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FrameOurCode)->Name("BM_Frame/OurCode")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FieldGame)->Name("BM_Field/Game")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FieldOneDrawPerSprite)->Name("BM_Field/OneDrawPerSprite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FieldLove)->Name("BM_Field/LOVE")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FieldOurCode)->Name("BM_Field/OurCode")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -203,3 +203,45 @@ TEST_F(RenderGL, DrawsIntoTheWindowsOwnScreenView)
     EXPECT_TRUE(PixelIs(image, 20, 26, cleared));
     EXPECT_EQ(image.CountLit(), 200);
 }
+
+// Queued draws leave the default program as one draw at a time would: a
+// draw that takes the program's own sprite-sheet cell after queued cells gets
+// the last of them, and the program holds it afterwards. Invisible draws are
+// skipped whole.
+TEST_F(RenderGL, BatchedDrawsLeaveTheDefaultProgramAsOneDrawAtATime)
+{
+    ShaderSource* stock = ResourceManager::GetInstance()->Get<ShaderSource>(Renderer::kDefaultShaderPath);
+    Renderer::defaultShader = stock;
+    TextureSource* sheet = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Sheet4x2.hvt");
+    Renderer::ResetFrameUniforms();
+    std::vector<unsigned char> pictures[2];
+    glm::vec2 offsets[2];
+    for (int batched = 0; batched < 2; ++batched)
+    {
+        Renderer::batching = batched == 1;
+        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Renderer::BeginBatch();
+        for (int i = 0; i < 3; ++i)
+        {
+            const Renderer::FrameCell cell{glm::vec2(0.25f, 0.5f), glm::vec2(0.25f * i, 0.5f)};
+            Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, PixelRect(4.0f + 16.0f * i, 40.0f, 14.0f, 14.0f),
+                               sheet, nullptr, glm::vec4(1.0f), Renderer::BIND_ALL, cell);
+        }
+        // Fully transparent: nothing of it may show, nor hide what follows.
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, PixelRect(0.0f, 0.0f, 64.0f, 30.0f), sheet, nullptr,
+                           glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), Renderer::BIND_ALL);
+        glm::mat4 behind = PixelRect(8.0f, 8.0f, 20.0f, 20.0f);
+        behind[3][2] = 1.0f;
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, behind, sheet, nullptr, glm::vec4(1.0f),
+                           Renderer::BIND_ALL);
+        Renderer::EndBatch();
+        pictures[batched] = Read().rgba;
+        offsets[batched] = UniformVec2(*stock, "frameOffset");
+    }
+    Renderer::batching = true;
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(offsets[0], glm::vec2(0.5f, 0.5f));
+    EXPECT_EQ(offsets[1], offsets[0]);
+    EXPECT_TRUE(PixelIs(image, 18, 18, kBlue)) << "the last cell, frame 2";
+    EXPECT_TRUE(PixelIs(image, 44, 46, kBlue));
+}

@@ -16,6 +16,7 @@
 #include "WindowStateManager.h"
 #include "WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stb/stb_image.h>
@@ -492,4 +493,90 @@ TEST_F(BattlefieldGL, EveryNodeIsDrawnWhereTheGridPutsItInItsTint)
     // Nothing is drawn across the centre line between the two sides.
     EXPECT_EQ(image.CountLitIn(windowWidth / 2 - 4, 0, windowWidth / 2 + 4, windowHeight - 1), 0);
     Archetypes::GetInstance()->Shutdown();
+}
+
+namespace
+{
+// Counts the draws that reach the driver, passing them on.
+int driverDraws = 0;
+PFNGLDRAWELEMENTSPROC realDrawElements = nullptr;
+PFNGLDRAWELEMENTSINSTANCEDPROC realDrawElementsInstanced = nullptr;
+
+void CountDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    ++driverDraws;
+    realDrawElements(mode, count, type, indices);
+}
+
+void CountDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances)
+{
+    ++driverDraws;
+    realDrawElementsInstanced(mode, count, type, indices, instances);
+}
+} // namespace
+
+// The batched path against one draw per sprite: overlapping, rotated, tinted
+// and translucent sprites at several depths (equal ones too), of three
+// pictures and sheet cells, with circles, an outline and invisible ones
+// between them. Both give the same pixels, in the scene and on the window,
+// and the batched one reaches the driver in far fewer draws.
+TEST_F(SpaceGL, BatchedDrawsGiveTheSamePixelsAsOneDrawPerSprite)
+{
+    Space* space = MakeSpace("MainSpace");
+    const char* textures[] = {"", "Tests/Render/Fixtures/Checker.hvt", "Tests/Render/Fixtures/Sheet4x2.hvt"};
+    constexpr int kSprites = 300;
+    for (int i = 0; i < kSprites; ++i)
+    {
+        const glm::vec2 at(-4.6f + 9.2f * static_cast<float>((i * 37) % 101) / 100.0f,
+                           -2.5f + 5.0f * static_cast<float>((i * 53) % 97) / 96.0f);
+        const glm::vec2 size(0.3f + 0.05f * static_cast<float>(i % 11), 0.3f + 0.04f * static_cast<float>(i % 7));
+        const float z = static_cast<float>(i % 5) - 2.0f;
+        // Runs of one picture at each depth, broken now and then by another.
+        const int texture = (i % 5 + i / 100 + (i % 17 == 0 ? 1 : 0)) % 3;
+        GameObject* object = AddRect(space, at, size, glm::vec4(1.0f), z, textures[texture]);
+        object->GetComponent<Transform>()->SetRotation(0.37f * static_cast<float>(i));
+        auto* sprite = object->GetComponent<Sprite>();
+        sprite->tint = glm::vec4(0.3f + 0.7f * static_cast<float>(i % 3) / 2.0f, static_cast<float>(i % 4) / 3.0f,
+                                 1.0f - static_cast<float>(i % 5) / 4.0f, i % 6 == 0 ? 0.5f : 1.0f);
+        if (i % 23 == 0)
+            sprite->tint.a = 0.0f;
+        if (i % 29 == 0)
+            sprite->shape = Sprite::CIRCLE;
+        if (i % 31 == 0)
+            sprite->fillMode = Renderer::OUTLINE;
+        if (texture == 2)
+            sprite->currentFrame = static_cast<unsigned>(i % 8);
+    }
+
+    realDrawElements = glad_glDrawElements;
+    realDrawElementsInstanced = glad_glDrawElementsInstanced;
+    glad_glDrawElements = CountDrawElements;
+    glad_glDrawElementsInstanced = CountDrawElementsInstanced;
+    Image scene[2], shown[2];
+    int draws[2] = {};
+    for (int batched = 0; batched < 2; ++batched)
+    {
+        Renderer::batching = batched == 1;
+        driverDraws = 0;
+        Frame();
+        draws[batched] = driverDraws;
+        scene[batched] = ReadView(space->sceneView);
+        shown[batched] = ReadWindow();
+    }
+    glad_glDrawElements = realDrawElements;
+    glad_glDrawElementsInstanced = realDrawElementsInstanced;
+    Renderer::batching = true;
+
+    const auto differing = [](const Image& a, const Image& b) {
+        int count = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+            count += !std::equal(a.rgba.begin() + i, a.rgba.begin() + i + 4, b.rgba.begin() + i);
+        return count;
+    };
+    EXPECT_GT(scene[0].CountLit(), 100000);
+    EXPECT_EQ(differing(scene[0], scene[1]), 0) << "scene pixels that differ";
+    EXPECT_EQ(differing(shown[0], shown[1]), 0) << "window pixels that differ";
+    if (differing(scene[0], scene[1]) != 0)
+        image = scene[1];
+    EXPECT_LT(draws[1] * 3, draws[0]) << draws[1] << " batched draws against " << draws[0];
 }

@@ -126,3 +126,36 @@ TEST_F(RenderGL, RenderTargetStorageFollowsItsSize)
     EXPECT_EQ(format, GL_RGB);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
+
+// A mipmapping filter gets its levels from the first draw that shrinks the
+// texture; drawn larger it reads level 0 only, either way exactly as a
+// texture whose levels were made up front.
+TEST_F(RenderGL, MipmapsAreMadeByTheFirstDrawThatShrinksTheTexture)
+{
+    const auto make = [](bool upFront) {
+        auto texture = std::make_unique<Texture>(kRenderFixtures + "Checker.png");
+        texture->Load();
+        texture->SetFilter(Texture::TRILINEAR);
+        texture->SetWrap(Texture::REPEAT);
+        if (upFront)
+            texture->MakeMipmaps();
+        return texture;
+    };
+    const std::unique_ptr<Texture> lazy = make(false), eager = make(true);
+    EXPECT_TRUE(lazy->NeedsMipmaps());
+    EXPECT_FALSE(eager->NeedsMipmaps());
+    TextureSource lazySource(lazy.get()), eagerSource(eager.get());
+
+    const auto drawn = [&](TextureSource& source, const glm::mat4& world) {
+        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Draw(Renderer::quadMesh, Renderer::FILL, world, &source);
+        return Read().rgba;
+    };
+    const glm::mat4 large = PixelRect(3.0f, 5.0f, 50.0f, 41.0f);
+    EXPECT_EQ(drawn(lazySource, large), drawn(eagerSource, large));
+    EXPECT_TRUE(lazy->NeedsMipmaps()) << "magnified: no levels needed";
+
+    const glm::mat4 small = PixelRect(10.0f, 10.0f, 1.0f, 1.0f);
+    EXPECT_EQ(drawn(lazySource, small), drawn(eagerSource, small));
+    EXPECT_FALSE(lazy->NeedsMipmaps()) << "shrunk: levels made";
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Renderer.h"
 #include "SerializableObject.h"
 
 #include <string>
@@ -25,7 +26,7 @@ public:
     TextureSource* textureSource = nullptr;
     // False: the space draws none of its objects.
     bool renders = true;
-    std::string shaderPath = "Assets/Shaders/Default.hvs";
+    std::string shaderPath = Renderer::kDefaultShaderPath;
     std::string texturePath = "Assets/Textures/White.hvt";
 };
 

@@ -41,6 +41,10 @@ public:
     // Makes the GL objects for the current lists (releasing earlier ones).
     void CreateGL();
     void Draw(Renderer::RenderMode mode);
+    // Draws the mesh count times in one call, with per-instance attributes
+    // read from the buffer as describe lays them out (called with the buffer
+    // bound, once for each vertex array made).
+    void DrawInstanced(Renderer::RenderMode mode, int count, unsigned instanceBuffer, void (*describe)());
     // After the owner rewrote the lists: rewrites the buffers in place, or
     // makes bigger ones when a list outgrew its capacity.
     void Update();
@@ -55,6 +59,15 @@ public:
 
 private:
     void ReleaseGL();
+    // The per-vertex attributes of the bound vertex array from the vertex buffer.
+    void DescribeVertices();
+    // glDraw* in the mode; instances 0 is a plain draw.
+    void Submit(Renderer::RenderMode mode, int instances);
+
+    // Vertex array for instanced draws: this mesh's buffers plus the instance
+    // buffer it was made for.
+    unsigned instanceArray = 0;
+    unsigned instanceArraySource = 0;
 };
 
 } // namespace Halvern

@@ -32,7 +32,19 @@ public:
     {
         BIND_SHADER = 1,  // bind the shader before the draw and release it after
         BIND_TEXTURE = 2, // bind the texture source's diffuse texture
+        BIND_ALL = BIND_SHADER | BIND_TEXTURE,
     };
+
+    // One cell of a sprite sheet in texture coordinates: the values of the
+    // "frameSize" and "frameOffset" uniforms.
+    struct FrameCell
+    {
+        glm::vec2 size{1.0f};
+        glm::vec2 offset{0.0f};
+    };
+
+    // The shader every space draws with unless its settings name another.
+    static constexpr const char* kDefaultShaderPath = "Assets/Shaders/Default.hvs";
 
     // Loads OpenGL through GLFW's procedure lookup, sets the pipeline state
     // and builds the quad, circle and line meshes.
@@ -45,9 +57,31 @@ public:
     static void CheckGLError(const char* file, int line);
 
     // Draws the mesh into the current view; a null texture source or shader
-    // means the default one.
+    // means the default one. The sprite-sheet cell is whatever the shader's
+    // "frameSize" and "frameOffset" hold. Through the default shader a draw
+    // whose tint is fully transparent is skipped (that shader discards every
+    // fragment of it), and inside a batch the draw may be queued (see BeginBatch).
     static void DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
                          ShaderSource* shader, const glm::vec4& tint, int flags);
+    // The same with the cell given: it is set on the shader (or queued with
+    // the draw) instead of being read from it.
+    static void DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                         ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell& cell);
+
+    // Between BeginBatch and EndBatch (a space's scene pass), consecutive
+    // draws of one mesh in one mode through the default shader with one
+    // texture, with both flags set, go to the driver as a single instanced draw, in their order,
+    // with their depth and colours. The queue is flushed before any other
+    // draw, view change, clear or blend change, and by EndBatch. Code that
+    // changes GL state itself between draws calls Flush first.
+    static void BeginBatch();
+    static void EndBatch();
+    static void Flush();
+    // Blending on or off, after the queued draws.
+    static void SetBlending(bool on);
+    // True for the program of the default shader file, whose behaviour the
+    // renderer relies on to skip and batch draws.
+    static bool IsStockShader(const ShaderSource* shader);
     // The line mesh from one point to the other at that GL line width.
     static void DrawLine(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& tint, int flags);
     // The line mesh's world matrix for a segment from one point to the other.
@@ -66,11 +100,22 @@ public:
     // Not owned: the spaces set them from their graphics settings before they draw.
     static TextureSource* defaultTextureSource;
     static ShaderSource* defaultShader;
+    // False: every draw goes to the driver at once, one per mesh (the
+    // reference the batched path is checked against).
+    static bool batching;
 
     // Where pending errors are read from; tests may queue their own.
     static GLenum (*getError)();
 
     static constexpr int kMaxListedErrors = 52;
+
+private:
+    // Both DrawMesh forms; cell null: the shader's own.
+    static void Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                     ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell);
+    // One draw straight to the driver, the shader and texture source resolved.
+    static void DrawNow(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                        ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell);
 };
 
 template <>

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Halvern
 {
@@ -39,12 +40,16 @@ public:
     void Bind() override;
 
     // Set on the bound program; a name the program lacks is skipped quietly.
-    void SetUniform(const char* uniform, float value);
-    void SetUniform(const char* uniform, int value);
-    void SetUniform(const char* uniform, const glm::vec2& value);
-    void SetUniform(const char* uniform, const glm::vec3& value);
-    void SetUniform(const char* uniform, const glm::vec4& value);
-    void SetUniform(const char* uniform, const glm::mat4& value);
+    // T is one of float, int, glm::vec2, glm::vec3, glm::vec4 and glm::mat4.
+    template <typename T>
+    void SetUniform(const char* uniform, const T& value);
+    // The value last given to the uniform through SetUniform or
+    // RememberUniform since the program was linked; false when it was given
+    // none (GL holds zeros then).
+    bool LastUniform(const char* uniform, glm::vec2& value) const;
+    // Records the value as the uniform's last without telling GL: for draws
+    // queued by the renderer, which sends it once they are drawn.
+    void RememberUniform(const char* uniform, const glm::vec2& value);
 
     unsigned program = 0;
     std::unordered_map<Stage, std::string> stages;
@@ -52,9 +57,22 @@ public:
     std::unordered_map<Stage, std::string> sources;
 
 private:
+    // A uniform asked for by name: its location (looked up once per program)
+    // and the last vec2 given to it, read back when draws are batched.
+    struct Uniform
+    {
+        std::string name;
+        int location = -1;
+        bool hasVec2 = false;
+        glm::vec2 vec2{0.0f};
+    };
+
     void DeleteProgram();
-    // The uniform's location in the program; -1 when there is none or no program.
-    int Location(const char* uniform) const;
+    // The uniform's entry, looked up on the program the first time; null
+    // while there is no program.
+    Uniform* Find(const char* uniform);
+
+    std::vector<Uniform> uniforms;
 };
 
 template <>

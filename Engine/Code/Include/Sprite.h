@@ -60,11 +60,7 @@ public:
     void SetFrame(unsigned frame);
 
     // The sprite-sheet uniforms for the current frame of a columns x rows grid.
-    struct FrameUniforms
-    {
-        glm::vec2 size;
-        glm::vec2 offset;
-    };
+    using FrameUniforms = Renderer::FrameCell;
     static FrameUniforms FrameCell(unsigned frame, unsigned columns, unsigned rows);
 
     // ImGui drag-and-drop payload type whose data is a texture-source path

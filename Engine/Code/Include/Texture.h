@@ -62,8 +62,17 @@ public:
     FilterMode filter = BILINEAR;
     WrapMode wrap = CLAMP;
 
+    // A mipmapping filter whose levels are not made yet.
+    bool NeedsMipmaps() const;
+    // Makes them (the renderer asks before a draw that shrinks the texture).
+    void MakeMipmaps();
+
 private:
     void DeleteGL();
+    void LimitLevels();
+
+    // The GL texture has its mipmap levels; until then level 0 is its only one.
+    bool mipmapped = false;
 };
 
 template <>

@@ -24,8 +24,9 @@ public:
     void UpdateViewMatrix();
     void Bind();
     // Attaches a texture of the view's pixel size as the next colour target
-    // (kind 0, the only kind), making the framebuffer and its depth-stencil
-    // renderbuffer on first use. The texture stays its owner's.
+    // (kind 0, the only kind), making the framebuffer and, unless the view
+    // needs no depth, its depth-stencil renderbuffer on first use. The texture
+    // stays its owner's.
     void AttachTexture(int kind, Texture* texture);
 
     // Maps a window point into the world seen through this view.
@@ -59,6 +60,9 @@ public:
     glm::mat4 projectionMatrix{1.0f};
     std::vector<Texture*> attachedTextures;
     Window* window = nullptr;
+    // False for targets that only ever receive full-screen passes: no
+    // depth-stencil renderbuffer is made for them. Set before the first attachment.
+    bool needsDepth = true;
 
 private:
     void StorePixelSize();

@@ -28,7 +28,7 @@ void CircleCollider::DebugDraw()
                                        glm::vec3(2.0f * radius, 2.0f * radius, 0.0f));
     Renderer::ResetFrameUniforms();
     Renderer::DrawMesh(Renderer::circleMesh, Renderer::OUTLINE, world, nullptr, nullptr, glm::vec4(1.0f),
-                       Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+                       Renderer::BIND_ALL);
 }
 
 bool CircleCollider::CollidesWithCircle(const CircleCollider& circle) const

@@ -41,12 +41,30 @@ void Mesh::ReleaseGL()
             glDeleteBuffers(1, &vertexBuffer);
         if (vertexArray)
             glDeleteVertexArrays(1, &vertexArray);
+        if (instanceArray)
+            glDeleteVertexArrays(1, &instanceArray);
         HV_CHECK_GL();
     }
     // After the context is gone the ids mean nothing any more.
     indexBuffer = 0;
     vertexBuffer = 0;
     vertexArray = 0;
+    instanceArray = 0;
+    instanceArraySource = 0;
+}
+
+void Mesh::DescribeVertices()
+{
+    constexpr GLsizei stride = sizeof(Vertex);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    HV_CHECK_GL();
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    HV_CHECK_GL();
 }
 
 void Mesh::CreateGL()
@@ -71,15 +89,7 @@ void Mesh::CreateGL()
                  indices.data(), GL_STATIC_DRAW);
     HV_CHECK_GL();
 
-    constexpr GLsizei stride = sizeof(Vertex);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    HV_CHECK_GL();
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    HV_CHECK_GL();
+    DescribeVertices();
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
@@ -92,20 +102,60 @@ void Mesh::Draw(Renderer::RenderMode mode)
     if (!Renderer::glLoaded || !vertexArray)
         return;
     Bind();
+    Submit(mode, 0);
+    glBindVertexArray(0);
+}
+
+void Mesh::DrawInstanced(Renderer::RenderMode mode, int count, unsigned instanceBuffer, void (*describe)())
+{
+    if (!Renderer::glLoaded || !vertexArray || count <= 0)
+        return;
+    if (instanceArray && instanceArraySource != instanceBuffer)
+    {
+        glDeleteVertexArrays(1, &instanceArray);
+        instanceArray = 0;
+    }
+    if (!instanceArray)
+    {
+        glGenVertexArrays(1, &instanceArray);
+        glBindVertexArray(instanceArray);
+        DescribeVertices();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        describe();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        instanceArraySource = instanceBuffer;
+        HV_CHECK_GL();
+    }
+    glBindVertexArray(instanceArray);
+    Submit(mode, count);
+    glBindVertexArray(0);
+}
+
+void Mesh::Submit(Renderer::RenderMode mode, int instances)
+{
     const GLsizei vertexCount = static_cast<GLsizei>(vertices.size());
+    const GLsizei indexCount = static_cast<GLsizei>(indices.size());
+    const auto arrays = [&](GLenum primitive) {
+        if (instances > 0)
+            glDrawArraysInstanced(primitive, 0, vertexCount, instances);
+        else
+            glDrawArrays(primitive, 0, vertexCount);
+    };
     switch (mode)
     {
-    case Renderer::LINE: glDrawArrays(GL_LINE_STRIP, 0, vertexCount); break;
-    case Renderer::OUTLINE: glDrawArrays(GL_LINE_LOOP, 0, vertexCount); break;
+    case Renderer::LINE: arrays(GL_LINE_STRIP); break;
+    case Renderer::OUTLINE: arrays(GL_LINE_LOOP); break;
     case Renderer::FILL:
         if (indices.empty())
-            glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+            arrays(GL_TRIANGLES);
+        else if (instances > 0)
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
         else
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
         break;
     default: break;
     }
-    glBindVertexArray(0);
 }
 
 void Mesh::Update()

@@ -58,7 +58,7 @@ void Physics::DebugDraw()
         return;
     const glm::vec3 from(transform->translation, 0.0f);
     const glm::vec3 to(transform->translation + velocity * 0.25f, 0.0f);
-    Renderer::DrawLine(from, to, 5.0f, glm::vec4(1.0f), Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+    Renderer::DrawLine(from, to, 5.0f, glm::vec4(1.0f), Renderer::BIND_ALL);
 }
 
 } // namespace Halvern

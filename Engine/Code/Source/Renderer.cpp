@@ -3,13 +3,18 @@
 #include "Logger.h"
 #include "Mesh.h"
 #include "ShaderSource.h"
+#include "Texture.h"
 #include "TextureSource.h"
 #include "ViewportView.h"
 
 #include <GLFW/glfw3.h>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Halvern
 {
@@ -21,6 +26,7 @@ Mesh* Renderer::circleMesh = nullptr;
 Mesh* Renderer::lineMesh = nullptr;
 TextureSource* Renderer::defaultTextureSource = nullptr;
 ShaderSource* Renderer::defaultShader = nullptr;
+bool Renderer::batching = true;
 
 namespace
 {
@@ -94,6 +100,101 @@ void DeleteMesh(Mesh*& mesh)
     delete mesh;
     mesh = nullptr;
 }
+
+// What one queued draw gives the instanced twin of the default shader.
+struct Instance
+{
+    glm::mat4 world;
+    glm::vec4 tint;
+    glm::vec4 cell; // frame size, then frame offset
+};
+
+constexpr GLuint kWorldAttribute = 3; // four columns: 3 to 6
+constexpr GLuint kTintAttribute = 7;
+constexpr GLuint kCellAttribute = 8;
+
+void DescribeInstances()
+{
+    constexpr GLsizei stride = sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+    {
+        const GLuint location = kWorldAttribute + column;
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Instance, world) + column * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Instance, tint)));
+    glVertexAttribPointer(kCellAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Instance, cell)));
+    for (GLuint location = kWorldAttribute; location <= kCellAttribute; ++location)
+    {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+// The queue of draws that share one mesh, mode and texture, and what it
+// draws them with.
+struct Batch
+{
+    int scopes = 0;
+    std::vector<Instance> instances;
+    Mesh* mesh = nullptr;
+    Renderer::RenderMode mode = Renderer::FILL;
+    Texture* texture = nullptr;
+    TextureSource* textureSource = nullptr;
+    ShaderSource* shader = nullptr;  // the default shader the draws were made with
+    ShaderSource* program = nullptr; // its instanced twin, owned
+    bool programFailed = false;
+    // Some queued draw brought its own cell: the program is to hold the last.
+    bool cellsGiven = false;
+    GLuint buffer = 0;
+
+    // The twin, made the first time a draw could be batched; null when it
+    // cannot be built (then nothing is batched).
+    ShaderSource* Program()
+    {
+        if (program != nullptr || programFailed)
+            return program;
+        auto* twin = new ShaderSource("Assets/Shaders/DefaultBatch.vert");
+        twin->stages[ShaderSource::VERTEX] = "Assets/Shaders/DefaultBatch.vert";
+        twin->stages[ShaderSource::FRAGMENT] = "Assets/Shaders/DefaultBatch.frag";
+        try
+        {
+            twin->Load();
+        }
+        catch (const std::exception& error)
+        {
+            HV_LOG(Logger::ERROR, "Draws are not batched: ", error.what());
+            delete twin;
+            programFailed = true;
+            return nullptr;
+        }
+        program = twin;
+        glGenBuffers(1, &buffer);
+        HV_CHECK_GL();
+        return program;
+    }
+
+    void Release()
+    {
+        instances.clear();
+        cellsGiven = false;
+        mesh = nullptr;
+        texture = nullptr;
+        textureSource = nullptr;
+        shader = nullptr;
+        delete program;
+        program = nullptr;
+        programFailed = false;
+        if (buffer && Renderer::glLoaded)
+            glDeleteBuffers(1, &buffer);
+        buffer = 0;
+        scopes = 0;
+    }
+};
+
+Batch batch;
 } // namespace
 
 GLenum (*Renderer::getError)() = ReadGLError;
@@ -121,6 +222,7 @@ void Renderer::Init()
 void Renderer::Shutdown()
 {
     // While OpenGL is still loaded, so the meshes' GL objects go with them.
+    batch.Release();
     DeleteMesh(quadMesh);
     DeleteMesh(circleMesh);
     DeleteMesh(lineMesh);
@@ -134,19 +236,84 @@ void Renderer::Clear(GLbitfield mask)
 {
     if (!glLoaded)
         return;
+    Flush();
+    // Depth and stencil share one buffer: cleared together it is one fill,
+    // depth alone a masked pass over every pixel. Nothing uses the stencil.
+    if (mask & GL_DEPTH_BUFFER_BIT)
+        mask |= GL_STENCIL_BUFFER_BIT;
     glClear(mask);
     HV_CHECK_GL();
 }
 
 void Renderer::SetView(ViewportView* view)
 {
+    Flush();
     currentView = view;
     if (view)
         view->Bind();
 }
 
+namespace
+{
+// The cell the shader's sprite-sheet uniforms hold; zeros when never given,
+// as GL starts them.
+Renderer::FrameCell CellOf(const ShaderSource& shader)
+{
+    Renderer::FrameCell cell{glm::vec2(0.0f), glm::vec2(0.0f)};
+    shader.LastUniform("frameSize", cell.size);
+    shader.LastUniform("frameOffset", cell.offset);
+    return cell;
+}
+// Whether the draw may sample the texture below one texel a pixel, where a
+// mipmapping filter reads the smaller levels. The built-in meshes take their
+// texture coordinates as position + 0.5, so the matrices tell the texels per
+// pixel; any other mesh is taken to shrink.
+bool Shrinks(const Mesh* mesh, const glm::mat4& world, const Texture& texture, Renderer::FrameCell cell)
+{
+    if (mesh != Renderer::quadMesh && mesh != Renderer::circleMesh && mesh != Renderer::lineMesh)
+        return true;
+    const ViewportView& view = *Renderer::currentView;
+    const glm::mat4 toClip = view.projectionMatrix * view.letterboxMatrix * view.baseMatrix * view.viewMatrix * world;
+    // Pixels per unit of the mesh's x and y.
+    const glm::vec2 half(view.width / 2.0f, view.height / 2.0f);
+    const glm::vec2 alongX = glm::vec2(toClip[0]) * half;
+    const glm::vec2 alongY = glm::vec2(toClip[1]) * half;
+    const float det = alongX.x * alongY.y - alongY.x * alongX.y;
+    if (std::abs(det) < 1e-12f)
+        return true;
+    if (cell.size == glm::vec2(0.0f))
+        cell.size = glm::vec2(1.0f); // as the default shader reads a cell never given
+    const glm::vec2 texels(static_cast<float>(texture.width) * cell.size.x,
+                           static_cast<float>(texture.height) * cell.size.y);
+    // Texels per pixel step in x and in y of the target.
+    const float perX = glm::length(glm::vec2(texels.x * alongY.y, -texels.y * alongX.y)) / std::abs(det);
+    const float perY = glm::length(glm::vec2(-texels.x * alongY.x, texels.y * alongX.x)) / std::abs(det);
+    // A hair over one for rounding: at one texel a pixel the finest level is read.
+    return std::max(perX, perY) > 1.01f;
+}
+
+// Mipmaps made before the first draw that could read them.
+void PrepareLevels(const Mesh* mesh, const glm::mat4& world, Texture* texture, const Renderer::FrameCell& cell)
+{
+    if (texture != nullptr && texture->NeedsMipmaps() && Shrinks(mesh, world, *texture, cell))
+        texture->MakeMipmaps();
+}
+} // namespace
+
 void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
                         ShaderSource* shader, const glm::vec4& tint, int flags)
+{
+    Draw(mesh, mode, world, textureSource, shader, tint, flags, nullptr);
+}
+
+void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                        ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell& cell)
+{
+    Draw(mesh, mode, world, textureSource, shader, tint, flags, &cell);
+}
+
+void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                    ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell)
 {
     if (!mesh)
     {
@@ -170,22 +337,160 @@ void Renderer::DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, Tex
     if (!currentView)
         return ReportOnce(noViewReported, "Attempted to draw a mesh without a current view.");
 
+    const bool stock = IsStockShader(shader);
+    // The default shader discards every fragment whose alpha is below half a
+    // step, and its alpha is never above the tint's: nothing would show.
+    if (stock && tint.a <= 0.0f)
+        return;
+    Texture* texture = textureSource->diffuse;
+    // Only draws that leave the program and texture to the renderer: a caller
+    // that binds them itself may be setting other GL state around the draw too.
+    if (stock && batch.scopes > 0 && batching && (flags & BIND_ALL) == BIND_ALL && texture && texture->glTexture &&
+        mesh->vertexArray && mode >= LINE && mode <= FILL && !batch.programFailed)
+    {
+        if (!batch.instances.empty() &&
+            (batch.mesh != mesh || batch.mode != mode || batch.texture != texture || batch.shader != shader))
+            Flush();
+        batch.mesh = mesh;
+        batch.mode = mode;
+        batch.texture = texture;
+        batch.textureSource = textureSource;
+        batch.shader = shader;
+        const FrameCell frame = cell ? *cell : CellOf(*shader);
+        if (cell)
+        {
+            // As if set on the program: a later draw that reads the
+            // program's cell sees this one, as it would one draw at a time.
+            shader->RememberUniform("frameSize", cell->size);
+            shader->RememberUniform("frameOffset", cell->offset);
+            batch.cellsGiven = true;
+        }
+        PrepareLevels(mesh, world, texture, frame);
+        batch.instances.push_back(Instance{world, tint, glm::vec4(frame.size, frame.offset)});
+        return;
+    }
+    Flush();
+    DrawNow(mesh, mode, world, textureSource, shader, tint, flags, cell);
+}
+
+void Renderer::DrawNow(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
+                       ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell* cell)
+{
+    Texture* texture = textureSource->diffuse;
     if (flags & BIND_SHADER)
         shader->Bind();
+    if (cell)
+    {
+        shader->SetUniform("frameSize", cell->size);
+        shader->SetUniform("frameOffset", cell->offset);
+    }
     shader->SetUniform("projection", currentView->projectionMatrix);
     shader->SetUniform("tint", tint);
     shader->SetUniform("world", world);
     shader->SetUniform("coordinates", currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
-    if ((flags & BIND_TEXTURE) && textureSource->diffuse)
+    if ((flags & BIND_TEXTURE) && texture)
     {
+        PrepareLevels(mesh, world, texture, cell ? *cell : CellOf(*shader));
         glActiveTexture(GL_TEXTURE0);
         shader->SetUniform("diffuse", 0);
-        textureSource->diffuse->Bind();
+        texture->Bind();
     }
     mesh->Draw(mode);
     if (flags & BIND_SHADER)
         glUseProgram(0);
     HV_CHECK_GL();
+}
+
+void Renderer::BeginBatch()
+{
+    ++batch.scopes;
+}
+
+void Renderer::EndBatch()
+{
+    if (batch.scopes > 0)
+        --batch.scopes;
+    // Leaving through an exception: the queue goes unseen rather than risk a
+    // second one from the driver.
+    if (std::uncaught_exceptions() > 0)
+        batch.instances.clear();
+    else
+        Flush();
+}
+
+void Renderer::Flush()
+{
+    if (batch.instances.empty())
+        return;
+    if (!glLoaded || !currentView)
+    {
+        batch.instances.clear();
+        return;
+    }
+    // Invisible to the code around it: the program it had bound stays bound.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    // A lone draw gains nothing from the twin (nor makes it be built), and
+    // without the twin every draw goes as it came.
+    ShaderSource* program = batch.instances.size() > 1 ? batch.Program() : nullptr;
+    if (program == nullptr)
+    {
+        for (const Instance& instance : batch.instances)
+        {
+            const FrameCell cell{glm::vec2(instance.cell), glm::vec2(instance.cell.z, instance.cell.w)};
+            DrawNow(batch.mesh, batch.mode, instance.world, batch.textureSource, batch.shader, instance.tint, BIND_ALL,
+                    &cell);
+        }
+        glUseProgram(static_cast<GLuint>(previous));
+        batch.instances.clear();
+        batch.cellsGiven = false;
+        HV_CHECK_GL();
+        return;
+    }
+    program->Bind();
+    program->SetUniform("projection", currentView->projectionMatrix);
+    program->SetUniform("coordinates",
+                        currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
+    glActiveTexture(GL_TEXTURE0);
+    program->SetUniform("diffuse", 0);
+    batch.texture->Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    HV_CHECK_GL();
+    batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), batch.buffer, DescribeInstances);
+    if (batch.cellsGiven)
+    {
+        // The default program holds the last cell, as after one draw at a time.
+        glm::vec2 size(0.0f), offset(0.0f);
+        batch.shader->LastUniform("frameSize", size);
+        batch.shader->LastUniform("frameOffset", offset);
+        batch.shader->Bind();
+        batch.shader->SetUniform("frameSize", size);
+        batch.shader->SetUniform("frameOffset", offset);
+        batch.cellsGiven = false;
+    }
+    glUseProgram(static_cast<GLuint>(previous));
+    batch.instances.clear();
+    HV_CHECK_GL();
+}
+
+void Renderer::SetBlending(bool on)
+{
+    if (!glLoaded)
+        return;
+    Flush();
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    HV_CHECK_GL();
+}
+
+bool Renderer::IsStockShader(const ShaderSource* shader)
+{
+    return shader != nullptr && shader->program != 0 && shader->GetPath() == kDefaultShaderPath;
 }
 
 glm::mat4 Renderer::LineMatrix(const glm::vec3& from, const glm::vec3& to)
@@ -202,9 +507,12 @@ void Renderer::DrawLine(const glm::vec3& from, const glm::vec3& to, float width,
 {
     if (!glLoaded)
         return;
+    // The width is GL state the queued draws must not see.
+    Flush();
     ResetFrameUniforms();
     glLineWidth(width);
     DrawMesh(lineMesh, LINE, LineMatrix(from, to), defaultTextureSource, defaultShader, tint, flags);
+    Flush();
     glLineWidth(1.0f);
     HV_CHECK_GL();
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Halvern
@@ -90,6 +91,8 @@ void ShaderSource::DeleteProgram()
         HV_CHECK_GL();
     }
     program = 0;
+    // Locations and values belong to the program.
+    uniforms.clear();
 }
 
 void ShaderSource::Deserialize(const JsonValue& value)
@@ -202,65 +205,88 @@ void ShaderSource::Bind()
     HV_CHECK_GL();
 }
 
-int ShaderSource::Location(const char* uniform) const
+namespace
+{
+// The one call in which the setters differ.
+void Upload(int location, float value)
+{
+    glUniform1f(location, value);
+}
+void Upload(int location, int value)
+{
+    glUniform1i(location, value);
+}
+void Upload(int location, const glm::vec2& value)
+{
+    glUniform2fv(location, 1, glm::value_ptr(value));
+}
+void Upload(int location, const glm::vec3& value)
+{
+    glUniform3fv(location, 1, glm::value_ptr(value));
+}
+void Upload(int location, const glm::vec4& value)
+{
+    glUniform4fv(location, 1, glm::value_ptr(value));
+}
+void Upload(int location, const glm::mat4& value)
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+} // namespace
+
+ShaderSource::Uniform* ShaderSource::Find(const char* uniform)
 {
     if (!Renderer::glLoaded || !program)
-        return -1;
-    return glGetUniformLocation(program, uniform);
+        return nullptr;
+    for (Uniform& entry : uniforms)
+        if (entry.name == uniform)
+            return &entry;
+    // Names are few per program; asking GL for each once saves a string
+    // lookup in the driver on every draw.
+    uniforms.push_back(Uniform{uniform, glGetUniformLocation(program, uniform)});
+    return &uniforms.back();
 }
 
-void ShaderSource::SetUniform(const char* uniform, float value)
+template <typename T>
+void ShaderSource::SetUniform(const char* uniform, const T& value)
 {
-    const int location = Location(uniform);
-    if (location < 0)
+    Uniform* entry = Find(uniform);
+    if (entry == nullptr || entry->location < 0)
         return;
-    glUniform1f(location, value);
+    if constexpr (std::is_same_v<T, glm::vec2>)
+    {
+        entry->hasVec2 = true;
+        entry->vec2 = value;
+    }
+    Upload(entry->location, value);
     HV_CHECK_GL();
 }
 
-void ShaderSource::SetUniform(const char* uniform, int value)
+template void ShaderSource::SetUniform<float>(const char*, const float&);
+template void ShaderSource::SetUniform<int>(const char*, const int&);
+template void ShaderSource::SetUniform<glm::vec2>(const char*, const glm::vec2&);
+template void ShaderSource::SetUniform<glm::vec3>(const char*, const glm::vec3&);
+template void ShaderSource::SetUniform<glm::vec4>(const char*, const glm::vec4&);
+template void ShaderSource::SetUniform<glm::mat4>(const char*, const glm::mat4&);
+
+void ShaderSource::RememberUniform(const char* uniform, const glm::vec2& value)
 {
-    const int location = Location(uniform);
-    if (location < 0)
-        return;
-    glUniform1i(location, value);
-    HV_CHECK_GL();
+    if (Uniform* entry = Find(uniform))
+    {
+        entry->hasVec2 = true;
+        entry->vec2 = value;
+    }
 }
 
-void ShaderSource::SetUniform(const char* uniform, const glm::vec2& value)
+bool ShaderSource::LastUniform(const char* uniform, glm::vec2& value) const
 {
-    const int location = Location(uniform);
-    if (location < 0)
-        return;
-    glUniform2fv(location, 1, glm::value_ptr(value));
-    HV_CHECK_GL();
-}
-
-void ShaderSource::SetUniform(const char* uniform, const glm::vec3& value)
-{
-    const int location = Location(uniform);
-    if (location < 0)
-        return;
-    glUniform3fv(location, 1, glm::value_ptr(value));
-    HV_CHECK_GL();
-}
-
-void ShaderSource::SetUniform(const char* uniform, const glm::vec4& value)
-{
-    const int location = Location(uniform);
-    if (location < 0)
-        return;
-    glUniform4fv(location, 1, glm::value_ptr(value));
-    HV_CHECK_GL();
-}
-
-void ShaderSource::SetUniform(const char* uniform, const glm::mat4& value)
-{
-    const int location = Location(uniform);
-    if (location < 0)
-        return;
-    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
-    HV_CHECK_GL();
+    for (const Uniform& entry : uniforms)
+        if (entry.hasVec2 && entry.name == uniform)
+        {
+            value = entry.vec2;
+            return true;
+        }
+    return false;
 }
 
 } // namespace Halvern

@@ -39,8 +39,6 @@ Space::~Space()
 
 namespace
 {
-constexpr int kPassFlags = Renderer::BIND_SHADER | Renderer::BIND_TEXTURE;
-
 // A colour target of the scene's size: RGB, nearest, clamped, no pixels.
 Texture* MakeTarget()
 {
@@ -48,6 +46,15 @@ Texture* MakeTarget()
     texture->Upload();
     return texture;
 }
+
+// The scene pass's batch, ended however the pass ends.
+struct BatchScope
+{
+    BatchScope() { Renderer::BeginBatch(); }
+    ~BatchScope() noexcept(false) { Renderer::EndBatch(); }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+};
 
 // The unit quad over a whole effect view.
 glm::mat4 FullTarget()
@@ -72,6 +79,8 @@ void Space::Load()
     for (ViewportView*& view : effectViews)
     {
         view = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
+        // Only full-screen passes go here: no depth to keep.
+        view->needsDepth = false;
         view->UpdateLetterbox();
         // A unit quad covers the whole target.
         view->baseMatrix = glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 1.0f)));
@@ -161,8 +170,13 @@ void Space::Draw()
             Renderer::SetView(sceneView);
             Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        // Runs of like draws reach the driver as one; flushed between the
+        // three, which may each set GL state of their own.
+        const BatchScope batch;
         objectManager.Draw();
+        Renderer::Flush();
         gameStateManager.Draw();
+        Renderer::Flush();
         particleManager.Draw();
     }
     // Debug mode composites the bare scenes, drawn over by DebugDraw.
@@ -189,17 +203,30 @@ void Space::RunPostEffects()
 {
     if (effectViews[0] == nullptr || effectViews[1] == nullptr || sceneTextureSource == nullptr)
         return;
-    // Each pass replaces its target's picture, alpha included.
+    // Each pass replaces its target's picture, alpha included, and covers it
+    // whole: no blending and no depth test.
+    Renderer::SetBlending(false);
     if (Renderer::glLoaded)
-        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
     const glm::mat4 world = FullTarget();
 
-    Renderer::SetView(effectViews[1]);
-    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // A sprite sheet drawn last must not crop the whole picture.
-    Renderer::ResetFrameUniforms();
-    Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, sceneTextureSource, nullptr, tint, kPassFlags);
-    outputTextureSource = effectTextureSources[1];
+    // White and opaque through the default shader the tint pass would copy the
+    // scene as it is: an effect that follows reads the scene itself. Without
+    // one the copy stays, so the output is an effect target as always.
+    const bool anyEffect =
+        std::any_of(postEffects.begin(), postEffects.end(), [](const PostEffect& effect) { return effect.enabled; });
+    TextureSource* previous = sceneTextureSource;
+    if (!anyEffect || tint != glm::vec4(1.0f) || !Renderer::IsStockShader(Renderer::defaultShader))
+    {
+        Renderer::SetView(effectViews[1]);
+        Renderer::Clear(GL_COLOR_BUFFER_BIT);
+        // A sprite sheet drawn last must not crop the whole picture.
+        Renderer::ResetFrameUniforms();
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, sceneTextureSource, nullptr, tint,
+                           Renderer::BIND_ALL);
+        previous = effectTextureSources[1];
+    }
+    outputTextureSource = previous;
 
     int k = 0;
     for (const PostEffect& effect : postEffects)
@@ -207,16 +234,18 @@ void Space::RunPostEffects()
         if (!effect.enabled)
             continue;
         Renderer::SetView(effectViews[k % 2]);
-        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, effectTextureSources[(k + 1) % 2], effect.shader,
-                           glm::vec4(1.0f), kPassFlags);
-        outputTextureSource = effectTextureSources[k % 2];
+        Renderer::Clear(GL_COLOR_BUFFER_BIT);
+        Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, previous, effect.shader, glm::vec4(1.0f),
+                           Renderer::BIND_ALL);
+        previous = effectTextureSources[k % 2];
+        outputTextureSource = previous;
         ++k;
     }
 
+    Renderer::SetBlending(true);
     if (Renderer::glLoaded)
     {
-        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
         HV_CHECK_GL();
     }
 }

@@ -120,15 +120,20 @@ void SpaceManager::Composite()
     const glm::mat4 world = glm::scale(
         glm::translate(glm::mat4(1.0f), glm::vec3(0.0f)),
         glm::vec3(static_cast<float>(window->framebufferWidth), static_cast<float>(window->framebufferHeight), 0.0f));
+    // Each picture is blended over the ones behind it whatever their depth:
+    // without the depth test the window needs no depth buffer, nor its clears.
+    if (Renderer::glLoaded)
+        glDisable(GL_DEPTH_TEST);
     for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
     {
         TextureSource* picture = engine->debug ? (*it)->sceneTextureSource : (*it)->outputTextureSource;
         if (picture == nullptr)
             continue;
-        Renderer::Clear(GL_DEPTH_BUFFER_BIT);
         Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, picture, nullptr, glm::vec4(1.0f),
-                           Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
+                           Renderer::BIND_ALL);
     }
+    if (Renderer::glLoaded)
+        glEnable(GL_DEPTH_TEST);
 }
 
 void SpaceManager::Shutdown()

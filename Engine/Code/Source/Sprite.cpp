@@ -18,7 +18,6 @@ namespace Halvern
 
 namespace
 {
-constexpr int kDrawFlags = Renderer::BIND_SHADER | Renderer::BIND_TEXTURE;
 constexpr glm::vec4 kOutlineTint(0.1f, 1.0f, 0.1f, 1.0f);
 
 // The resource for the path, or null when it cannot be had; the
@@ -157,32 +156,24 @@ void Sprite::Draw()
     {
         // Nothing to set uniforms on, or nothing to draw; the renderer reports a missing shader.
         if (mesh != nullptr)
-            Renderer::DrawMesh(mesh, fillMode, world, textureSource, nullptr, tint, kDrawFlags);
+            Renderer::DrawMesh(mesh, fillMode, world, textureSource, nullptr, tint, Renderer::BIND_ALL);
         return;
     }
-    program->Bind();
+    // The default texture source, or a grid without cells: the whole image,
+    // whatever sprite sheet this program drew before.
+    Renderer::FrameCell cell;
     if (textureSource != nullptr && textureSource->columns != 0 && textureSource->rows != 0)
     {
-        const FrameUniforms cell = FrameCell(currentFrame, textureSource->columns, textureSource->rows);
-        program->SetUniform("frameSize", cell.size);
-        program->SetUniform("frameOffset", cell.offset);
+        cell = FrameCell(currentFrame, textureSource->columns, textureSource->rows);
     }
-    else
+    else if (textureSource != nullptr && !emptyGridReported)
     {
-        // The default texture source, or a grid without cells: the whole image,
-        // whatever sprite sheet this program drew before.
-        if (textureSource != nullptr && !emptyGridReported)
-        {
-            emptyGridReported = true;
-            HV_LOG(Logger::ERROR, "The texture source \"", textureSource->GetPath(), "\" has a grid of ",
-                   textureSource->columns, " columns and ", textureSource->rows,
-                   " rows; the sprite shows the whole image.");
-        }
-        Renderer::ResetFrameUniforms(program);
+        emptyGridReported = true;
+        HV_LOG(Logger::ERROR, "The texture source \"", textureSource->GetPath(), "\" has a grid of ",
+               textureSource->columns, " columns and ", textureSource->rows,
+               " rows; the sprite shows the whole image.");
     }
-    Renderer::DrawMesh(mesh, fillMode, world, textureSource, program, tint, kDrawFlags);
-    glUseProgram(0);
-    HV_CHECK_GL();
+    Renderer::DrawMesh(mesh, fillMode, world, textureSource, program, tint, Renderer::BIND_ALL, cell);
 }
 
 void Sprite::DebugDraw()
@@ -191,7 +182,7 @@ void Sprite::DebugDraw()
         return;
     Renderer::ResetFrameUniforms();
     Renderer::DrawMesh(Renderer::quadMesh, Renderer::OUTLINE, transform->GetMatrix(), Renderer::defaultTextureSource,
-                       Renderer::defaultShader, kOutlineTint, kDrawFlags);
+                       Renderer::defaultShader, kOutlineTint, Renderer::BIND_ALL);
 }
 
 void Sprite::DrawEditor()

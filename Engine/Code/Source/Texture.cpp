@@ -24,6 +24,11 @@ GLint MinFilter(Texture::FilterMode mode)
     }
 }
 
+bool UsesMipmaps(Texture::FilterMode mode)
+{
+    return mode == Texture::TRILINEAR;
+}
+
 GLint MagFilter(Texture::FilterMode mode)
 {
     return mode == Texture::NONE ? GL_NEAREST : GL_LINEAR;
@@ -118,7 +123,7 @@ void Texture::Upload()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
                  pixels.empty() ? nullptr : pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapped = false;
     HV_CHECK_GL();
     SetFilter(filter);
     SetWrap(wrap);
@@ -132,6 +137,7 @@ void Texture::SetFilter(FilterMode mode)
     if (!Renderer::glLoaded || !glTexture)
         return;
     glBindTexture(GL_TEXTURE_2D, glTexture);
+    LimitLevels();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(mode));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, MagFilter(mode));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -165,8 +171,37 @@ void Texture::Resize(int newWidth, int newHeight)
     const GLenum format = GetGLFormat();
     glBindTexture(GL_TEXTURE_2D, glTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    mipmapped = false;
+    LimitLevels();
     glBindTexture(GL_TEXTURE_2D, 0);
     HV_CHECK_GL();
+}
+
+bool Texture::NeedsMipmaps() const
+{
+    return glTexture && !mipmapped && UsesMipmaps(filter);
+}
+
+void Texture::MakeMipmaps()
+{
+    if (!Renderer::glLoaded || !NeedsMipmaps())
+        return;
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    // The levels up to the maximum are made: lifted from 0 first.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapped = true;
+    HV_CHECK_GL();
+}
+
+void Texture::LimitLevels()
+{
+    // Making mipmaps costs more than the rest of start-up (the driver builds
+    // a program for it), and a picture drawn one texel to a pixel or larger
+    // never reads them: until a draw shrinks it, level 0 is the only level,
+    // which samples exactly as a complete mipmapped texture does there.
+    if (!mipmapped)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 } // namespace Halvern
