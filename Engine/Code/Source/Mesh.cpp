@@ -1,6 +1,7 @@
 #include "Mesh.h"
 
 #include "Logger.h"
+#include "Renderer.h"
 
 #include <cstddef>
 
@@ -160,6 +161,8 @@ void Mesh::Submit(Renderer::RenderMode mode, int instances)
 
 void Mesh::Update()
 {
+    // Draws queued for a batch read this mesh's buffers when they are flushed.
+    Renderer::Flush();
     if (vertices.size() > vertexCapacity || indices.size() > indexCapacity)
     {
         CreateGL();
