@@ -1,6 +1,9 @@
 #include "BattleFixture.h"
 
 #include "Sprite.h"
+#include "SpriteText.h"
+#include "Text.h"
+#include "Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,7 @@ protected:
     void ExpectShown(const std::string& number, unsigned frame)
     {
         Step();
-        EXPECT_EQ(Mana()->shownNumber, number);
+        EXPECT_EQ(Object("ManaManager")->GetComponent<Text>()->text, number);
         EXPECT_EQ(Object("ManaManager")->GetComponent<Sprite>()->currentFrame, frame);
     }
 };
@@ -96,6 +99,28 @@ TEST_F(ManaRules, TheShownNumberIsTheManaAndTheSpriteStopsAtFour)
         ExpectShown(std::to_string(now), static_cast<unsigned>(std::min(now, 4)));
     }
     EXPECT_EQ(Mana()->mana, 10);
+}
+
+// Without a Text the number goes into a SpriteText; without either there is none.
+TEST_F(ManaRules, ANumberWithoutATextGoesIntoASpriteText)
+{
+    GameObject* spriteMana = new GameObject("SpriteMana");
+    spriteMana->AddComponent(new Transform({0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, -1.0f));
+    auto* spriteText = new SpriteText();
+    spriteMana->AddComponent(spriteText);
+    spriteMana->AddComponent(new ManaManager());
+    space->AddObject(spriteMana);
+    GameObject* bare = new GameObject("BareMana");
+    bare->AddComponent(new ManaManager());
+    space->AddObject(bare);
+
+    StartBattle();
+    ASSERT_TRUE(RunToPhase(P::ActionPlayerActions));
+    EXPECT_EQ(bare->GetComponent<ManaManager>()->mana, 4);
+    EventSystem::Send(space, new ManaChangedEvent("ManaChanged", -1));
+    Step();
+    EXPECT_EQ(spriteText->text, "3");
+    EXPECT_EQ(Object("ManaManager")->GetComponent<Text>()->text, "3");
 }
 
 TEST(ManaManager, ACloneKeepsTheManaButNotTheBank)

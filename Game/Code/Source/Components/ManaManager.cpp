@@ -5,6 +5,8 @@
 #include "PhaseManager.h"
 #include "SpaceLookup.h"
 #include "Sprite.h"
+#include "SpriteText.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,14 +79,18 @@ void ManaManager::Update(float)
         return;
     char number[16];
     std::snprintf(number, sizeof number, "%i", mana);
-    ShowNumber(number);
+    if (Text* text = owner->GetComponent<Text>())
+    {
+        text->text = number;
+        text->dirty = true;
+    }
+    else if (SpriteText* spriteText = owner->GetComponent<SpriteText>())
+    {
+        spriteText->text = number;
+        spriteText->dirty = true;
+    }
     if (Sprite* sprite = owner->GetComponent<Sprite>())
         sprite->SetFrame(static_cast<unsigned>(std::min(std::max(mana, 0), kLastSpriteFrame)));
-}
-
-void ManaManager::ShowNumber(const char* number)
-{
-    shownNumber = number;
 }
 
 } // namespace Halvern

@@ -25,7 +25,8 @@ public:
 
     // Finds the space's PhaseManager and connects the handlers on the space.
     void Init() override;
-    // Shows the current amount.
+    // Shows the current amount: the number in the object's Text, or else its
+    // SpriteText, and the sprite frame of the amount, at most four.
     void Update(float dt) override;
     Component* Clone() const override;
 
@@ -45,14 +46,8 @@ public:
     int bankedMana = 0;
     PhaseManager* phaseManager = nullptr;
 
-    // The number last written for the display, in decimal.
-    std::string shownNumber;
-
     // The sprite shows frames 0 to this, one per point of mana.
     static constexpr int kLastSpriteFrame = 4;
-
-private:
-    void ShowNumber(const char* number);
 };
 
 } // namespace Halvern
