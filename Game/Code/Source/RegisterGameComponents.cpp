@@ -1,21 +1,28 @@
 #include "RegisterGameComponents.h"
 
+#include "AddCardsOnEvent.h"
+#include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
 #include "Battlefield.h"
+#include "CardGfx.h"
 #include "CardInfo.h"
+#include "CardManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
 #include "FadeOnEvent.h"
 #include "GameCursor.h"
 #include "GamestateChanger.h"
+#include "IndividualCardDisplay.h"
 #include "ManaManager.h"
 #include "MoveOnEvent.h"
+#include "NonTargetedAction.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
 #include "PhaseManager.h"
+#include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
 #include "SpriteText.h"
 #include "UnitBehavior.h"
@@ -47,6 +54,13 @@ void RegisterGameComponents()
     factory->Register<GameCursor>();
     factory->Register<UnitBehavior>();
     factory->Register<UnitNode>();
+    factory->Register<AddCardsOnEvent>();
+    factory->Register<AlertOnStats>();
+    factory->Register<CardGfx>();
+    factory->Register<CardManager>();
+    factory->Register<IndividualCardDisplay>();
+    factory->Register<NonTargetedAction>();
+    factory->Register<PlayCardOnEvent>();
 }
 
 } // namespace Halvern
