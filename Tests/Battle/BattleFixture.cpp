@@ -3,6 +3,7 @@
 #include "Archetypes.h"
 #include "Battlefield.h"
 #include "CardInfo.h"
+#include "CardManager.h"
 #include "ComponentFactory.h"
 #include "Random.h"
 #include "RegisterGameComponents.h"
@@ -254,6 +255,8 @@ void BattleTest::ResetBattleGlobals()
     // Each global of the battle rules is set back here as it is added: the simulation
     // flag, the award statistics, the developer toggles, the previous card-list path.
     SimulationRunning = false;
+    ActionCardsPlayed = 0;
+    PreviousCardListPath.clear();
 }
 
 } // namespace Halvern::Testing

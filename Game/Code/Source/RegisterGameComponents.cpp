@@ -1,21 +1,28 @@
 #include "RegisterGameComponents.h"
 
+#include "AddCardsOnEvent.h"
+#include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
 #include "Battlefield.h"
+#include "CardGfx.h"
 #include "CardInfo.h"
+#include "CardManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
 #include "FadeOnEvent.h"
 #include "GameCursor.h"
 #include "GamestateChanger.h"
+#include "IndividualCardDisplay.h"
 #include "ManaManager.h"
 #include "MoveOnEvent.h"
+#include "NonTargetedAction.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
 #include "PhaseManager.h"
+#include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
 #include "SpriteText.h"
 #include "UnitBehavior.h"
@@ -28,21 +35,28 @@ void RegisterGameComponents()
 {
     ComponentFactory* factory = ComponentFactory::GetInstance();
     // The factory keeps them in byte order of name, whatever the order here.
+    factory->Register<AddCardsOnEvent>();
+    factory->Register<AlertOnStats>();
     factory->Register<ArchetypeLoader>();
     factory->Register<Battlefield>();
+    factory->Register<CardGfx>();
     factory->Register<CardInfo>();
+    factory->Register<CardManager>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
     factory->Register<FadeOnEvent>();
     factory->Register<GameCursor>();
     factory->Register<GamestateChanger>();
+    factory->Register<IndividualCardDisplay>();
     factory->Register<ManaManager>();
     factory->Register<MoveOnEvent>();
+    factory->Register<NonTargetedAction>();
     factory->Register<OnClickChangeVolume>();
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
     factory->Register<PhaseManager>();
+    factory->Register<PlayCardOnEvent>();
     factory->Register<PlayerHand>();
     factory->Register<SpriteText>();
     factory->Register<UnitBehavior>();

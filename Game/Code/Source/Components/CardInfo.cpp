@@ -1,5 +1,10 @@
 #include "CardInfo.h"
 
+#include "EventSystem.h"
+#include "GameCursor.h"
+#include "Logger.h"
+#include "SpaceLookup.h"
+
 namespace Halvern
 {
 
@@ -30,6 +35,24 @@ void CardInfo::RegisterFields()
 Component* CardInfo::Clone() const
 {
     return new CardInfo(*this);
+}
+
+void CardInfo::Init()
+{
+    EventSystem::Connect(GetOwner(), this, "MouseButtonPressed", &CardInfo::OnMouseButtonPressed);
+    gameCursor = FindInSpace<GameCursor>(this, "GameCursor");
+}
+
+void CardInfo::OnMouseButtonPressed(const MouseButtonEvent* event)
+{
+    if (event->button != 0)
+        return;
+    if (gameCursor == nullptr)
+    {
+        HV_LOG(Logger::ERROR, "Card \"", GetOwner()->GetName(), "\" was pressed in a space without a GameCursor.");
+        return;
+    }
+    gameCursor->PickUpCard(GetOwner());
 }
 
 } // namespace Halvern

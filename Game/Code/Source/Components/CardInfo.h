@@ -9,6 +9,7 @@ namespace Halvern
 {
 
 class GameCursor;
+class MouseButtonEvent;
 
 // What the rules read of a card object: its kind, its cost and three rule flags.
 class CardInfo : public Component
@@ -28,7 +29,11 @@ public:
     CardInfo(const CardInfo& other);
     ~CardInfo() override;
 
+    // A left press on the card asks the space's game cursor to pick it up.
+    void Init() override;
     Component* Clone() const override;
+
+    void OnMouseButtonPressed(const MouseButtonEvent* event);
 
     CardType cardType = UNIT;
     // Paid when the card is played from the hand.

@@ -2,7 +2,10 @@
 
 #include "Component.h"
 #include "GameObject.h"
+#include "Logger.h"
 #include "Space.h"
+
+#include <stdexcept>
 
 #include <string>
 
@@ -23,6 +26,21 @@ T* FindInSpace(const Component* component, const std::string& objectName)
     Space* space = SpaceOf(component);
     GameObject* object = space ? space->FindObject(objectName) : nullptr;
     return object ? object->GetComponent<T>() : nullptr;
+}
+
+// As FindInSpace, but a missing object or component is an error of the level: logged and thrown.
+template <typename T>
+T* RequireInSpace(const Component* component, const std::string& objectName)
+{
+    Space* space = SpaceOf(component);
+    GameObject* object = space ? space->FindObject(objectName) : nullptr;
+    if (object == nullptr)
+    {
+        const std::string message = component->GetName() + " needs the space object \"" + objectName + "\"";
+        HV_LOG(Logger::ERROR, message);
+        throw std::runtime_error(message);
+    }
+    return object->RequireComponent<T>();
 }
 
 } // namespace Halvern

@@ -2,6 +2,7 @@
 
 #include "Archetypes.h"
 #include "Battlefield.h"
+#include "CardManager.h"
 #include "Deck.h"
 #include "EventSystem.h"
 #include "GameObject.h"
@@ -294,12 +295,9 @@ void UnitBehavior::Die()
 void UnitBehavior::PutBackIntoDeck()
 {
     const GameObject* owner = GetOwner();
-    Space* space = SpaceOf(this);
-    if (owner == nullptr || space == nullptr || space->FindObject("CardManager") == nullptr)
-        return;
-    // The card manager's deck is the space's "Deck".
-    Deck* deck = FindInSpace<Deck>(this, "Deck");
-    if (deck == nullptr)
+    const CardManager* manager = FindInSpace<CardManager>(this, "CardManager");
+    Deck* deck = manager ? manager->deck : nullptr;
+    if (owner == nullptr || deck == nullptr)
         return;
     const std::size_t count = deck->cards.size();
     unsigned int index = 0;
