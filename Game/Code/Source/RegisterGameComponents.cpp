@@ -3,6 +3,7 @@
 #include "ArchetypeLoader.h"
 #include "Battlefield.h"
 #include "CardInfo.h"
+#include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents()
     factory->Register<GameCursor>();
     factory->Register<UnitBehavior>();
     factory->Register<UnitNode>();
+    factory->Register<CombatManager>();
 }
 
 } // namespace Halvern
