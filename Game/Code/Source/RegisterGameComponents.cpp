@@ -7,6 +7,7 @@
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
@@ -42,6 +43,7 @@ void RegisterGameComponents()
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
+    factory->Register<CombatManager>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
     factory->Register<FadeOnEvent>();
