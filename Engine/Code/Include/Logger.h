@@ -54,6 +54,10 @@ public:
     void Flush();
     // Logs the text at error level, then throws it as a std::runtime_error (HV_FAIL).
     [[noreturn]] void Fail(int line, const char* file, const std::string& text);
+    // Logs one text at error level and throws another (HV_FAIL_AS).
+    [[noreturn]] void Fail(int line, const char* file, const std::string& logged, const std::string& thrown);
+    // The text in double quotes, as messages name paths and names.
+    static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
     std::ofstream logFile;
     int consoleLevel = 1;
@@ -107,3 +111,6 @@ private:
 
 // Logs the text at error level with the calling file and line, then throws the same text.
 #define HV_FAIL(text) ::Halvern::Logger::GetInstance()->Fail(__LINE__, ::Halvern::Logger::FileName(__FILE__), (text))
+// The same, with a thrown text of its own.
+#define HV_FAIL_AS(logged, thrown)                                                                                     \
+    ::Halvern::Logger::GetInstance()->Fail(__LINE__, ::Halvern::Logger::FileName(__FILE__), (logged), (thrown))

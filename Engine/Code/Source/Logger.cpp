@@ -120,8 +120,13 @@ void Logger::Write(int line, const char* file, int level, const std::string& mes
 
 void Logger::Fail(int line, const char* file, const std::string& text)
 {
-    Log(line, file, ERROR, text);
-    throw std::runtime_error(text);
+    Fail(line, file, text, text);
+}
+
+void Logger::Fail(int line, const char* file, const std::string& logged, const std::string& thrown)
+{
+    Log(line, file, ERROR, logged);
+    throw std::runtime_error(thrown);
 }
 
 void Logger::Flush()

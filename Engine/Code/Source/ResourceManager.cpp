@@ -15,14 +15,6 @@
 namespace Halvern
 {
 
-namespace
-{
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-} // namespace
-
 ResourceManager* ResourceManager::GetInstance()
 {
     static ResourceManager instance;
@@ -56,7 +48,7 @@ std::string ResourceManager::BeginRequest(const std::string& path)
         HV_FAIL(text);
     }
     std::string fullPath = rootFolder.empty() ? path : rootFolder + "/" + path;
-    HV_LOG(Logger::INFO, "Attempting to find resource ", Quoted(fullPath), "...");
+    HV_LOG(Logger::INFO, "Attempting to find resource ", Logger::Quoted(fullPath), "...");
     return fullPath;
 }
 
@@ -68,12 +60,12 @@ Resource* ResourceManager::Find(const std::string& fullPath) const
 
 void ResourceManager::LogHit(const std::string& fullPath)
 {
-    HV_LOG(Logger::INFO, "Found the resource ", Quoted(fullPath), " already cached!");
+    HV_LOG(Logger::INFO, "Found the resource ", Logger::Quoted(fullPath), " already cached!");
 }
 
 void ResourceManager::ThrowMismatch(const std::string& fullPath, const Resource& cached, const std::type_info& wanted)
 {
-    const std::string text = "The resource " + Quoted(fullPath) + " is cached as " + TypeName(typeid(cached)) +
+    const std::string text = "The resource " + Logger::Quoted(fullPath) + " is cached as " + TypeName(typeid(cached)) +
                              " and cannot be handed out as " + TypeName(wanted) + "!";
     HV_FAIL(text);
 }
@@ -86,7 +78,7 @@ void ResourceManager::CheckOpens(const std::string& fullPath)
     const bool folder = std::filesystem::is_directory(native, error);
     if (folder || !std::ifstream(native, std::ios::in | std::ios::binary).is_open())
     {
-        const std::string text = "Failed to open " + Quoted(fullPath) + ".";
+        const std::string text = "Failed to open " + Logger::Quoted(fullPath) + ".";
         HV_FAIL(text);
     }
 }
@@ -103,19 +95,19 @@ void ResourceManager::Read(Resource& resource, const std::string& fullPath)
     catch (const std::exception& e)
     {
         // The resource keeps what was read and its defaults for the rest.
-        HV_LOG(Logger::INFO, "Failed to parse through ", Quoted(fullPath), ", (", e.what(), ").");
+        HV_LOG(Logger::INFO, "Failed to parse through ", Logger::Quoted(fullPath), ", (", e.what(), ").");
     }
 }
 
 void ResourceManager::LogCreated(const std::string& fullPath)
 {
-    HV_LOG(Logger::INFO, "Created the resource ", Quoted(fullPath), " and cached it!");
+    HV_LOG(Logger::INFO, "Created the resource ", Logger::Quoted(fullPath), " and cached it!");
 }
 
 void ResourceManager::Insert(const std::string& path, Resource* resource, const std::type_info& type)
 {
     if (resource == nullptr)
-        throw std::logic_error("Attempted to cache a null resource under " + Quoted(path) + ".");
+        throw std::logic_error("Attempted to cache a null resource under " + Logger::Quoted(path) + ".");
     if (&resource->path != &path)
         resource->path = path;
     const std::string typeName = TypeName(type);

@@ -18,17 +18,6 @@ namespace Halvern
 
 namespace
 {
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-[[noreturn]] void Fail(const std::string& logged, const std::string& thrown)
-{
-    HV_LOG(Logger::ERROR, logged);
-    throw std::runtime_error(thrown);
-}
-
 GLenum GLStage(ShaderSource::Stage stage)
 {
     switch (stage)
@@ -99,7 +88,7 @@ void ShaderSource::Deserialize(const JsonValue& value)
 {
     if (!value.IsObject())
     {
-        HV_LOG(Logger::ERROR, "The shader source ", Quoted(path), " does not hold an object of shader stages!");
+        HV_LOG(Logger::ERROR, "The shader source ", Logger::Quoted(path), " does not hold an object of shader stages!");
         return;
     }
     for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
@@ -135,20 +124,20 @@ void ShaderSource::Load()
     DeleteProgram();
     sources.clear();
     if (stages.size() < 2)
-        Fail("Attempted to load a shader with missing important shader stages.",
-             "Attempted to load a shader with missing important shader stages.");
+        HV_FAIL_AS("Attempted to load a shader with missing important shader stages.",
+                   "Attempted to load a shader with missing important shader stages.");
 
     ShaderList shaders;
     for (const auto& [stage, stagePath] : stages)
     {
-        HV_LOG(Logger::INFO, "Attempting to compile : ", Quoted(stagePath));
+        HV_LOG(Logger::INFO, "Attempting to compile : ", Logger::Quoted(stagePath));
         const GLenum type = GLStage(stage);
         if (type == 0)
-            Fail("Failed to find the shader type for " + Quoted(stagePath) + ".", "Invalid shader type");
+            HV_FAIL_AS("Failed to find the shader type for " + Logger::Quoted(stagePath) + ".", "Invalid shader type");
         std::string text;
         if (!ReadText(stagePath, text))
-            Fail("Failed to read the source file for: " + Quoted(stagePath) + ".",
-                 "Failed to read the source file for: " + stagePath);
+            HV_FAIL_AS("Failed to read the source file for: " + Logger::Quoted(stagePath) + ".",
+                       "Failed to read the source file for: " + stagePath);
         sources[stage] = text;
         if (!Renderer::glLoaded)
             continue;
@@ -166,7 +155,8 @@ void ShaderSource::Load()
             char log[512] = {};
             glGetShaderInfoLog(shader, sizeof log, nullptr, log);
             PrintConsoleError(log);
-            Fail("Failed to compile the shader (" + stagePath + "): " + Quoted(log), "Failed to compile shader");
+            HV_FAIL_AS("Failed to compile the shader (" + stagePath + "): " + Logger::Quoted(log),
+                       "Failed to compile shader");
         }
         HV_CHECK_GL();
     }
@@ -186,7 +176,7 @@ void ShaderSource::Load()
         glGetProgramInfoLog(linked, sizeof log, nullptr, log);
         glDeleteProgram(linked);
         PrintConsoleError(log);
-        Fail("Failed to link the program: " + Quoted(log), "Failed to link shader");
+        HV_FAIL_AS("Failed to link the program: " + Logger::Quoted(log), "Failed to link shader");
     }
     program = linked;
     HV_CHECK_GL();

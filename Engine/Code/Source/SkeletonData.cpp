@@ -16,21 +16,6 @@
 namespace Halvern
 {
 
-namespace
-{
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-// Logs the error and throws it.
-[[noreturn]] void Fail(const std::string& logged, const std::string& thrown)
-{
-    HV_LOG(Logger::ERROR, logged);
-    throw std::runtime_error(thrown);
-}
-} // namespace
-
 SkeletonData::SkeletonData(const std::string& path) : Resource(path)
 {
     AddField("atlasPath", &atlasPath);
@@ -44,23 +29,24 @@ SkeletonData::~SkeletonData()
 
 void SkeletonData::Load()
 {
-    HV_LOG(Logger::INFO, "Attempting to load an atlas ", Quoted(atlasPath), ".");
+    HV_LOG(Logger::INFO, "Attempting to load an atlas ", Logger::Quoted(atlasPath), ".");
     // A page image that cannot be opened throws out of the texture hook; the
     // runtime frees its half-built atlas and lets the exception pass.
     atlas = spAtlas_createFromFile(atlasPath.c_str(), nullptr);
     if (atlas == nullptr)
-        Fail("Failed to find the atlas for " + Quoted(atlasPath) + ".", "Failed to load the atlas for Spine file.");
+        HV_FAIL_AS("Failed to find the atlas for " + Logger::Quoted(atlasPath) + ".",
+                   "Failed to load the atlas for Spine file.");
 
-    HV_LOG(Logger::INFO, "Attempting to load the json from the atlas ", Quoted(atlasPath), ".");
+    HV_LOG(Logger::INFO, "Attempting to load the json from the atlas ", Logger::Quoted(atlasPath), ".");
     spSkeletonJson* reader = spSkeletonJson_create(atlas);
     if (reader == nullptr)
     {
         Release();
-        Fail("Failed to load the json file for" + Quoted(skeletonPath),
-             "Failed to load the JSON file for a Spine file");
+        HV_FAIL_AS("Failed to load the json file for" + Logger::Quoted(skeletonPath),
+                   "Failed to load the JSON file for a Spine file");
     }
 
-    HV_LOG(Logger::INFO, "Attemping to read the skeleton from the skeleton file ", Quoted(skeletonPath), ".");
+    HV_LOG(Logger::INFO, "Attemping to read the skeleton from the skeleton file ", Logger::Quoted(skeletonPath), ".");
     reader->scale = kScale;
     skeletonData = spSkeletonJson_readSkeletonDataFile(reader, skeletonPath.c_str());
     if (skeletonData == nullptr)
@@ -69,18 +55,19 @@ void SkeletonData::Load()
             "Failed to load from the skeleton: " + std::string(reader->error != nullptr ? reader->error : "");
         spSkeletonJson_dispose(reader);
         Release();
-        Fail(message, message);
+        HV_FAIL_AS(message, message);
     }
     if (reader->warning != nullptr)
         HV_LOG(Logger::WARNING, reader->warning);
 
-    HV_LOG(Logger::INFO, "Attemping to read the animation state from the skeleton file ", Quoted(skeletonPath), ".");
+    HV_LOG(Logger::INFO, "Attemping to read the animation state from the skeleton file ", Logger::Quoted(skeletonPath),
+           ".");
     stateData = spAnimationStateData_create(skeletonData);
     spSkeletonJson_dispose(reader);
     if (stateData == nullptr)
     {
         Release();
-        Fail("Failed to create the animation state.", "Failed to create the animation state.");
+        HV_FAIL_AS("Failed to create the animation state.", "Failed to create the animation state.");
     }
 }
 
