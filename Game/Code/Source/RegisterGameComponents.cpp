@@ -8,6 +8,7 @@
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
@@ -119,6 +120,7 @@ void RegisterGameComponents()
     factory->Register<UndefeatedEffectDebuff>();
     factory->Register<UndefeatedEffectStats>();
     factory->Register<UndefeatedEffectUtility>();
+    factory->Register<CombatManager>();
 }
 
 } // namespace Halvern
