@@ -3,6 +3,7 @@
 #include "Archetypes.h"
 #include "Battlefield.h"
 #include "CardInfo.h"
+#include "CardManager.h"
 #include "ComponentFactory.h"
 #include "Random.h"
 #include "RegisterGameComponents.h"
@@ -256,6 +257,8 @@ void BattleTest::ResetBattleGlobals()
     SimulationRunning = false;
     DebugEnemiesAttack = true;
     DebugPlayerFirst = false;
+    ActionCardsPlayed = 0;
+    PreviousCardListPath.clear();
 }
 
 } // namespace Halvern::Testing

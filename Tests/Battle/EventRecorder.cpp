@@ -1,6 +1,7 @@
 #include "EventRecorder.h"
 
 #include "GameObject.h"
+#include "UnitNode.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +31,11 @@ std::string Payload(const ManaChangedEvent* event)
 // Whether a node was given; the node's own words come with the node class.
 std::string Payload(const CardPlayedEvent* event)
 {
-    return event->target ? "target=set" : "target=null";
+    // The node by side, row and column: "target=player 0,2".
+    if (event->target == nullptr)
+        return "target=null";
+    return std::string("target=") + (event->target->playerAligned ? "player " : "enemy ") +
+           std::to_string(event->target->row) + "," + std::to_string(event->target->column);
 }
 std::string Payload(const CardTargetingEvent* event)
 {

@@ -1,8 +1,8 @@
 #include "Capture.h"
 #include "GameProcess.h"
+#include "WindowPoints.h"
 #include "WindowSystem.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,43 +34,6 @@ std::string State(const std::vector<std::string>& objects)
     for (std::size_t i = 0; i < objects.size(); ++i)
         text += (i ? ", " : "") + objects[i];
     return text + "}}}\n";
-}
-
-// A world point of a space's camera (10 units across, y up) on the 1920 x 1080 window.
-std::string Pixel(float x, float y)
-{
-    return std::to_string(static_cast<int>(960 + 192 * x)) + " " + std::to_string(static_cast<int>(540 - 192 * y));
-}
-
-// A person's click: onto the point, a moment for the hover, the left button held a tenth of a second.
-bool ClickAt(float x, float y)
-{
-    return Xdotool("mousemove " + Pixel(x, y) + " sleep 0.3 mousedown 1 sleep 0.1 mouseup 1 sleep 0.1");
-}
-
-struct Colour
-{
-    int r, g, b;
-};
-
-// Polls the window's picture until the test holds or the seconds have passed.
-bool WaitForPicture(unsigned long window, const std::function<bool(const WindowPicture&)>& test, double seconds,
-                    WindowPicture& picture)
-{
-    for (int i = 0; i < seconds * 20; ++i)
-    {
-        picture = GrabWindow(window);
-        if (picture.width == 1920 && picture.height == 1080 && test(picture))
-            return true;
-        usleep(50000);
-    }
-    return false;
-}
-
-Colour At(const WindowPicture& picture, float x, float y)
-{
-    const unsigned char* c = picture.At(static_cast<int>(960 + 192 * x), static_cast<int>(540 - 192 * y));
-    return {c[0], c[1], c[2]};
 }
 
 bool IsRed(Colour c)

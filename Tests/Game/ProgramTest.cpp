@@ -13,6 +13,24 @@ using Halvern::Testing::ReadFile;
 using Halvern::Testing::StartGame;
 using Halvern::Testing::WaitForExit;
 
+namespace
+{
+// The run ends with a failing status, the message box's text giving the reason,
+// and the reason logged.
+void ExpectFailedWith(pid_t pid, const std::string& logPath, const std::string& reason)
+{
+    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
+    // Audio libraries may write to the error stream around the message box's text.
+    const std::string err = ReadFile(logPath + ".err");
+    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
+                       "log for more details:\n\n" +
+                       reason + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+}
+} // namespace
+
 TEST(ProgramGL, OpensOneBorderlessWindowAndClosesCleanly)
 {
     const std::string logPath = testing::TempDir() + "quennary_close.log";
@@ -92,16 +110,24 @@ TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
     const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});
     const std::string logPath = testing::TempDir() + "quennary_unknown.log";
     const pid_t pid = StartGame(logPath, "1", folder);
-    EXPECT_EQ(WaitForExit(pid), EXIT_FAILURE);
-    const std::string reason = "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!";
-    // Audio libraries may write to the error stream around the message box's text.
-    const std::string err = ReadFile(logPath + ".err");
-    EXPECT_NE(err.find("An error occurred within Halvern\nAn error ocurred in the engine!\nPlease check the info "
-                       "log for more details:\n\n" +
-                       reason + "\n"),
-              std::string::npos)
-        << err;
-    EXPECT_NE(ReadFile(logPath).find("): " + reason + "\n"), std::string::npos) << ReadFile(logPath);
+    ExpectFailedWith(pid, logPath, "Failed to load the file: \"Assets/GameStates/Nowhere.gstate\" for reading!");
+}
+
+// The title screen's texts need the font's faces: a ".font" naming a TrueType file
+// that is not there ends the run at start-up with FreeType's reason.
+TEST(ProgramGL, AFontNamingAMissingFaceEndsTheRunWithTheFaceError)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = GameFolder("quennary_font", "SplashScreen", {});
+    const fs::path fonts = fs::path(folder) / "Assets" / "Fonts";
+    fs::remove(fonts);
+    fs::create_directory(fonts);
+    std::ofstream(fonts / "OpenSans.font") << R"({"OpenSans": {"normalFontPath": "Assets/Fonts/Missing.ttf",
+        "italicFontPath": "", "boldFontPath": "", "boldItalicFontPath": ""}})";
+    fs::copy_file("Assets/GameStates/SplashScreen.gstate", fs::path(folder) / "Assets/GameStates/SplashScreen.gstate");
+    const std::string logPath = testing::TempDir() + "quennary_font.log";
+    const pid_t pid = StartGame(logPath, "1", folder);
+    ExpectFailedWith(pid, logPath, "Failed to create font face Assets/Fonts/Missing.ttf. (cannot open resource)");
 }
 
 // The game as a person starts it, on a 1920 x 1080 screen of its own: the title
@@ -168,17 +194,18 @@ TEST(ProgramGL, ShowsTheTitleScreen)
 }
 
 // The game's loading screen as the first state of the main space: the gilded name
-// above a turning ring of beads on the night sky, until its loader, with nothing to
-// load, removes the space after its minimum time and the window goes black. The
-// minimum is raised from two seconds to five, so a busy machine still sees it.
-TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
+// above a turning ring of beads and the label on the night sky. Its loader's
+// minimum time is raised far beyond the test, since the first frame's time counts
+// the reading of the state, which a busy machine can make longer than the two
+// seconds; the headless tests see the loader remove the space.
+TEST(ProgramGL, ShowsTheLoadingScreenWithItsRingTurning)
 {
     Halvern::Testing::PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty());
     std::string state = ReadFile("Assets/GameStates/LoadingScreen.gstate");
     const std::size_t minimum = state.find("\"minLoadTime\": 2.0");
     ASSERT_NE(minimum, std::string::npos);
-    state.replace(minimum, std::strlen("\"minLoadTime\": 2.0"), "\"minLoadTime\": 5.0");
+    state.replace(minimum, std::strlen("\"minLoadTime\": 2.0"), "\"minLoadTime\": 600.0");
     const std::string folder = GameFolder("quennary_loading", "LoadingScreen", {{"LoadingScreen", state}});
     const std::string logPath = testing::TempDir() + "quennary_loading.log";
     const pid_t pid = StartGame(logPath, "1", folder);
@@ -198,7 +225,7 @@ TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
         return count;
     };
     Halvern::Testing::WindowPicture first, later;
-    for (int attempt = 0; attempt < 60; ++attempt)
+    for (int attempt = 0; attempt < 300; ++attempt)
     {
         usleep(50000);
         first = Halvern::Testing::GrabWindow(window.id);
@@ -209,6 +236,12 @@ TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
     EXPECT_GT(gold(first, 480, 170, 1440, 330), 10000) << "the name";
     EXPECT_GT(gold(first, 760, 440, 1160, 840), 2000) << "the beads and the star";
     EXPECT_EQ(gold(first, 0, 900, 1920, 1080), 0);
+    // The word "Loading" in light letters under the ring.
+    int light = 0;
+    for (int y = 862; y < 910; ++y)
+        for (int x = 840; x < 1080; ++x)
+            light += first.At(x, y)[1] > 150;
+    EXPECT_GT(light, 300) << "the label";
     // The sky is opaque: dark blue to its corners, never the black behind it.
     const unsigned char* corner = first.At(5, 5);
     EXPECT_GT(corner[2], corner[0]);
@@ -216,26 +249,20 @@ TEST(ProgramGL, ShowsTheLoadingScreenUntilItsLoaderRemovesItsSpace)
     const unsigned char* middle = first.At(960, 700);
     EXPECT_GT(middle[2], 40);
 
-    usleep(200000);
-    later = Halvern::Testing::GrabWindow(window.id);
-    ASSERT_EQ(later.width, 1920);
     int moved = 0;
-    for (int y = 440; y < 840; ++y)
-        for (int x = 760; x < 1160; ++x)
-            moved += std::abs(first.At(x, y)[0] - later.At(x, y)[0]) > 40;
+    for (int attempt = 0; attempt < 50 && moved <= 500; ++attempt)
+    {
+        usleep(100000);
+        later = Halvern::Testing::GrabWindow(window.id);
+        ASSERT_EQ(later.width, 1920);
+        moved = 0;
+        for (int y = 440; y < 840; ++y)
+            for (int x = 760; x < 1160; ++x)
+                moved += std::abs(first.At(x, y)[0] - later.At(x, y)[0]) > 40;
+    }
     EXPECT_GT(moved, 500) << "the ring turns";
     if (testing::Test::HasFailure())
         std::printf("The window showed %s\n", first.WritePng("ProgramGL.LoadingScreen").c_str());
-
-    // Removed after its minimum time: nothing is left to draw.
-    bool black = false;
-    for (int attempt = 0; attempt < 200 && !black; ++attempt)
-    {
-        usleep(50000);
-        later = Halvern::Testing::GrabWindow(window.id);
-        black = later.width == 1920 && later.At(960, 300)[0] + later.At(960, 300)[2] + later.At(5, 5)[2] == 0;
-    }
-    EXPECT_TRUE(black) << "the loading space stayed";
 
     Halvern::Testing::SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);

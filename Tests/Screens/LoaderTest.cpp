@@ -157,7 +157,7 @@ TEST_F(Loader, TheGamesLoadingScreenTurnsItsSpinnerUntilLoadedThenGoes)
     LogCapture capture(3);
     Space* space = MakeSpace("LoadingSpace", "LoadingScreen");
     Frame(0.0f);
-    for (const char* name : {"Backdrop", "Title", "Spinner", "Star", "Loader"})
+    for (const char* name : {"Backdrop", "Title", "Spinner", "Star", "Label", "Loader"})
         EXPECT_NE(space->FindObject(name), nullptr) << name;
     ASSERT_NE(space->FindObject("Spinner"), nullptr);
     const Transform* spinner = space->FindObject("Spinner")->GetComponent<Transform>();

@@ -4,6 +4,8 @@
 #include "FadeOnEvent.h"
 #include "MoveOnEvent.h"
 #include "Sprite.h"
+#include "SpriteText.h"
+#include "Text.h"
 
 #include <cmath>
 
@@ -173,4 +175,30 @@ TEST_F(MoveFade, AFadeRunsFromTheSpritesAlphaAndAFadeOutWaitsForAFadeInUnderWay)
     auto* bare = new FadeOnEvent();
     loose.AddComponent(bare);
     EXPECT_NE(ThrownText([&] { bare->Init(); }).find("RequireComponent called"), std::string::npos);
+}
+
+TEST_F(MoveFade, TheTextsFadeWithTheSpriteAndOnlyASpriteTextStartsTransparent)
+{
+    for (bool sprited : {false, true})
+    {
+        auto* sprite = new Sprite();
+        auto* fade = new FadeOnEvent("In", "Out", 1.0f);
+        Component* label = sprited ? static_cast<Component*>(new SpriteText()) : new Text();
+        float* tint = dynamic_cast<Tinted*>(label)->GetTint();
+        GameObject* object = Place("Label", {0.0f, 0.0f}, {sprite, label, fade});
+        EXPECT_EQ(tint[3], sprited ? 0.0f : 1.0f) << "a Text keeps its alpha at the start";
+        EXPECT_EQ(sprite->tint.a, 0.0f);
+
+        Send(object, "In");
+        Frame(0.5f);
+        EXPECT_EQ(sprite->tint.a, 0.5f);
+        EXPECT_EQ(tint[3], 0.5f) << sprited;
+        Frame(0.5f);
+        EXPECT_EQ(tint[3], 1.0f) << sprited;
+        Send(space, "Out");
+        Frame(0.25f);
+        EXPECT_EQ(tint[3], 0.75f) << sprited;
+        object->Destroy();
+        Frame(0.0f);
+    }
 }

@@ -123,8 +123,12 @@ private:
     // The conversion of pixel vectors into box units for the current camera,
     // dimensions and margins, computed once per layout and per draw.
     void UpdatePixelScale();
-    // top - bottom, or the line step while either is still at its start value.
+    // top - bottom, or the line step while either is still at its start value
+    // (a line ended by a newline).
     float HeightOf(float top, float bottom) const;
+    // top - bottom, or the line step when no character had a glyph (the last
+    // line, the parts of a cut line).
+    float MeasuredHeight(float top, float bottom) const;
     // The height of the characters [start, end).
     float HeightOfRange(std::uint32_t start, std::uint32_t end) const;
     // Cuts the line at its last blank before the overflow; false when it cannot be cut.

@@ -174,6 +174,12 @@ float Text::HeightOf(float top, float bottom) const
     return top == kNoTop || bottom == kNoBottom ? LineStep() : top - bottom;
 }
 
+float Text::MeasuredHeight(float top, float bottom) const
+{
+    // Characters without glyphs alone leave nothing to measure.
+    return bottom == kNoBottom ? LineStep() : top - bottom;
+}
+
 float Text::HeightOfRange(std::uint32_t start, std::uint32_t end) const
 {
     float top = kNoTop, bottom = kNoBottom;
@@ -184,7 +190,7 @@ float Text::HeightOfRange(std::uint32_t start, std::uint32_t end) const
             top = std::max(top, b.y);
             bottom = std::min(bottom, b.y - s.y);
         }
-    return HeightOf(top, bottom);
+    return MeasuredHeight(top, bottom);
 }
 
 void Text::Relayout()
@@ -236,7 +242,7 @@ void Text::SplitLines()
     }
     // A trailing newline leaves no empty last line.
     if (start < length)
-        lines.push_back(TextLine{start, length, width, top - bottom});
+        lines.push_back(TextLine{start, length, width, MeasuredHeight(top, bottom)});
 }
 
 bool Text::CutLine(std::size_t index)
@@ -257,7 +263,7 @@ bool Text::CutLine(std::size_t index)
             blankSeen = true;
             blank = i;
             widthBefore = sum;
-            heightBefore = HeightOf(top, bottom);
+            heightBefore = MeasuredHeight(top, bottom);
             blankAdvance = advance;
         }
         const glm::vec3 s = GlyphSize(*glyph), b = GlyphBearing(*glyph);

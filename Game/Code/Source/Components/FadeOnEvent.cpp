@@ -4,6 +4,8 @@
 #include "GameObject.h"
 #include "ObjectSpace.h"
 #include "Sprite.h"
+#include "SpriteText.h"
+#include "Text.h"
 
 #include <algorithm>
 
@@ -37,8 +39,14 @@ void FadeOnEvent::Init()
 {
     GameObject* owner = GetOwner();
     sprite = owner->RequireComponent<Sprite>();
+    spriteText = owner->GetComponent<SpriteText>();
+    text = owner->GetComponent<Text>();
     if (startTransparent)
+    {
+        if (spriteText)
+            spriteText->tint.a = 0.0f;
         sprite->tint.a = 0.0f;
+    }
     ObjectSpace* space = ObjectSpace::Of(owner);
     EventSystem::Connect(space, this, fadeInEvent, &FadeOnEvent::OnFadeIn);
     EventSystem::Connect(owner, this, fadeInEvent, &FadeOnEvent::OnFadeIn);
@@ -81,6 +89,10 @@ void FadeOnEvent::Update(float dt)
 void FadeOnEvent::SetAlpha(float alpha)
 {
     sprite->tint.a = alpha;
+    if (spriteText)
+        spriteText->tint.a = std::clamp(alpha, 0.0f, 1.0f);
+    if (text)
+        text->tint.a = alpha;
 }
 
 Component* FadeOnEvent::Clone() const

@@ -9,10 +9,12 @@ namespace Halvern
 
 class NamedEvent;
 class Sprite;
+class SpriteText;
+class Text;
 
-// Fades its object's sprite in or out over "fadeTime" seconds when
-// "fadeInEvent" or "fadeOutEvent" reaches the object or its space. The
-// sprite's alpha leads the fade.
+// Fades its object's sprite, and the object's SpriteText or Text when it has
+// one, in or out over "fadeTime" seconds when "fadeInEvent" or "fadeOutEvent"
+// reaches the object or its space. The sprite's alpha leads the fade.
 class FadeOnEvent : public Component
 {
 public:
@@ -23,7 +25,8 @@ public:
     FadeOnEvent(const FadeOnEvent& other);
     ~FadeOnEvent() override;
 
-    // Needs the object's Sprite (throws without one).
+    // Needs the object's Sprite (throws without one). Starting transparent clears
+    // the sprite's and the SpriteText's alpha, not the Text's.
     void Init() override;
     // A fade-in first; a fade-out asked meanwhile follows it.
     void Update(float dt) override;
@@ -40,10 +43,12 @@ public:
     bool fadingIn = false;
     bool fadingOut = false;
     Sprite* sprite = nullptr;
+    SpriteText* spriteText = nullptr;
+    Text* text = nullptr;
 
 private:
     void RegisterFields();
-    // The sprite's alpha and the texts' alpha.
+    // The sprite's alpha, and the texts'.
     void SetAlpha(float alpha);
 };
 

@@ -1,0 +1,294 @@
+#include "ComponentFactory.h"
+#include "Engine.h"
+#include "Font.h"
+#include "FontSource.h"
+#include "GameObject.h"
+#include "RenderGL.h"
+#include "Space.h"
+#include "SpaceManager.h"
+#include "SpriteText.h"
+#include "Text.h"
+#include "Transform.h"
+
+#include "Capture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace Halvern;
+using namespace Halvern::Testing;
+
+namespace
+{
+// The engine's own window at 640 x 360 (64 pixels to the world unit, the
+// origin at (320, 180)), the real assets, the factory and the space manager.
+// A failing case leaves the last image it read as a PNG.
+class TextGL : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Engine::GetInstance()->window = &window;
+        window.decorated = true;
+        window.width = 640;
+        window.height = 360;
+        window.Init();
+        ASSERT_TRUE(Renderer::glLoaded);
+        ComponentFactory::GetInstance()->Load();
+        manager->Init();
+        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
+        space->Update(0.0f);
+        // No lens effect: coverage is read exactly where it was drawn.
+        for (PostEffect& effect : space->postEffects)
+            effect.enabled = false;
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && image.width > 0)
+        {
+            const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+            const std::string path = image.WritePng(std::string(info->test_suite_name()) + "." + info->name());
+            std::printf("The last image read is in %s\n", path.c_str());
+        }
+        manager->Shutdown();
+        ResourceManager::GetInstance()->Shutdown();
+        window.Shutdown();
+        Engine::GetInstance()->window = nullptr;
+    }
+
+    GameObject* AddObject(Component* component, glm::vec2 at, glm::vec2 size)
+    {
+        auto* object = new GameObject("Label");
+        object->AddComponent(new Transform(at, size, 0.0f, 0.0f));
+        object->AddComponent(component);
+        space->AddObject(object);
+        return object;
+    }
+
+    void Frame()
+    {
+        manager->Update(0.0f);
+        manager->Draw();
+    }
+
+    // The space's scene as drawn this frame, row 0 at the bottom.
+    const Image& ReadScene()
+    {
+        const ViewportView* view = space->sceneView;
+        image.width = view->pixelWidth;
+        image.height = view->pixelHeight;
+        image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, view->framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        HV_CHECK_GL();
+        return image;
+    }
+
+    // The lit pixels' bounding box (row 0 at the bottom) within a rectangle; empty (x0 > x1) when none.
+    struct Box
+    {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    };
+    Box LitBox(int x0, int y0, int x1, int y1) const
+    {
+        Box box;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (glm::u8vec3(image.At(x, y)) != glm::u8vec3(0))
+                {
+                    box.x0 = std::min(box.x0, x);
+                    box.x1 = std::max(box.x1, x);
+                    box.y0 = std::min(box.y0, y);
+                    box.y1 = std::max(box.y1, y);
+                }
+        return box;
+    }
+
+    Window window{"Quennary"};
+    SpaceManager* manager = SpaceManager::GetInstance();
+    Space* space = nullptr;
+    Image image;
+};
+} // namespace
+
+// Open Sans Regular at 32 pixels: 96 glyphs uploaded as single-channel textures
+// of their bitmaps' sizes; asking again for the same size builds nothing.
+TEST_F(TextGL, AGlyphSetIsUploadedOnceForEachSize)
+{
+    Halvern::Testing::LogCapture errors(3);
+    Text first, again, larger;
+    first.SetFont(Font::FT_NORMAL, 32);
+    ASSERT_NE(first.glyphSet, nullptr);
+    ASSERT_EQ(first.glyphSet->glyphs.size(), 96u);
+    for (const Glyph& glyph : first.glyphSet->glyphs)
+    {
+        const Texture* texture = glyph.textureSource->diffuse;
+        ASSERT_NE(texture->glTexture, 0u);
+        GLint width = -1, height = -1, format = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->glTexture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(width, glyph.width);
+        EXPECT_EQ(height, glyph.height);
+        if (glyph.width > 0)
+        {
+            EXPECT_EQ(format, GL_RED);
+        }
+    }
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4) << "restored after the build";
+
+    Font* font = ResourceManager::GetInstance()->Get<Font>(first.pathToFont);
+    again.SetFont(Font::FT_NORMAL, 32);
+    EXPECT_EQ(again.glyphSet, first.glyphSet);
+    EXPECT_EQ(font->glyphSets[0].size(), 1u);
+    larger.SetFont(Font::FT_NORMAL, 64);
+    EXPECT_EQ(font->glyphSets[0].size(), 2u);
+    for (char c : {'M', 'a', ' ', '~'})
+        EXPECT_GT(larger.glyphSet->glyphs[c - 32].advanceX, first.glyphSet->glyphs[c - 32].advanceX) << c;
+    EXPECT_EQ(errors.Text(), "");
+}
+
+// 640 pixels across: a Text's 60-pixel glyphs show at 20 pixels. A left-aligned
+// and a right-aligned line, each centred upright in its 4 x 1 box, cover what
+// their layout measured, from their box's edge.
+TEST_F(TextGL, ATextPutsCoverageWhereItsLayoutSays)
+{
+    auto* left = new Text();
+    left->alignment = Text::Align_Middle_Left;
+    left->text = "HHHH";
+    AddObject(left, {-2.0f, 1.0f}, {4.0f, 1.0f}); // pixels 64 .. 320, rows 212 .. 276
+    auto* right = new Text();
+    right->alignment = Text::Align_Middle_Right;
+    right->text = "HHHH";
+    AddObject(right, {2.0f, -1.0f}, {4.0f, 1.0f}); // pixels 320 .. 576, rows 84 .. 148
+    Frame();
+    ReadScene();
+
+    const float width = left->textSize.x * 64.0f, height = left->textSize.y * 64.0f;
+    EXPECT_NEAR(width, 4 * 20 * 0.7f, 12.0f) << "four capitals at 20 pixels";
+    const Box l = LitBox(0, 180, 639, 359);
+    EXPECT_NEAR(l.x0, 64, 3);
+    EXPECT_NEAR(l.x1, 64 + width, 4);
+    EXPECT_NEAR(l.y0, 244 - height / 2, 1.5);
+    EXPECT_NEAR(l.y1, 244 + height / 2, 1.5);
+    const Box r = LitBox(0, 0, 639, 179);
+    EXPECT_NEAR(r.x1, 576, 4);
+    EXPECT_NEAR(r.x0, 576 - width, 3);
+    EXPECT_EQ(r.y1 - r.y0, l.y1 - l.y0);
+    EXPECT_EQ(l.y0 - r.y0, 128);
+    EXPECT_EQ(image.CountLit(), image.CountLitIn(l.x0, l.y0, l.x1, l.y1) + image.CountLitIn(r.x0, r.y0, r.x1, r.y1));
+    // The tint colours the coverage.
+    right->tint = glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    Frame();
+    ReadScene();
+    EXPECT_EQ(LitBox(0, 0, 639, 179).x0, r.x0);
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x)
+            ASSERT_EQ(image.At(x, y).g, 0) << x << ", " << y;
+}
+
+// A SpriteText's 24-pixel glyphs keep their size on screen: each line starts at
+// the box's left edge (glyphs go from the pen, without their left bearing), the
+// first baseline through the box's middle, the next one the tallest glyph times
+// 1.15 lower.
+TEST_F(TextGL, ASpriteTextPutsCoverageWhereItsLayoutSays)
+{
+    auto* sprite = new SpriteText();
+    sprite->text = "HHHH\nHH";
+    AddObject(sprite, {2.0f, -1.0f}, {4.0f, 1.0f}); // pixels 320 .. 576, the baseline at row 116
+    Frame();
+    ReadScene();
+    ASSERT_EQ(sprite->lines.size(), 2u);
+    const FontGlyph* h = sprite->font->Find('H');
+    ASSERT_NE(h, nullptr);
+    const float advance = static_cast<float>(h->advanceX) / 64.0f;
+    const int step = static_cast<int>(std::lround(sprite->maxGlyphHeight * 1.15f));
+
+    const Box first = LitBox(0, 113, 639, 359);
+    EXPECT_NEAR(first.x0, 320, 1);
+    EXPECT_NEAR(first.x1, 320 + 3 * advance + h->width, 2);
+    EXPECT_NEAR(first.y0, 116, 1);
+    EXPECT_NEAR(first.y1, 116 + h->height, 1);
+    const Box second = LitBox(0, 0, 639, 112);
+    EXPECT_NEAR(second.x0, first.x0, 1);
+    EXPECT_NEAR(second.x1, 320 + advance + h->width, 2);
+    EXPECT_NEAR(second.y0, 116 - step, 1);
+    EXPECT_EQ(image.CountLit(), image.CountLitIn(first.x0, first.y0, first.x1, first.y1) +
+                                    image.CountLitIn(second.x0, second.y0, second.x1, second.y1));
+
+    // "Top": the first baseline the tallest glyph below the top edge (row 148),
+    // unscaled, while the line step grows with the scale.
+    sprite->verticalAlign = SpriteText::Top;
+    sprite->scale = 2.0f;
+    Frame();
+    ReadScene();
+    const int baseline = 148 - static_cast<int>(std::lround(sprite->maxGlyphHeight));
+    const Box top = LitBox(0, baseline - 3, 639, 359);
+    EXPECT_NEAR(top.y0, baseline, 1);
+    EXPECT_NEAR(top.y1, baseline + 2 * h->height, 2);
+    EXPECT_NEAR(LitBox(0, 0, 639, baseline - 4).y0, baseline - 2 * step, 2);
+}
+
+// The same column of capitals I in the three other faces: bold covers more,
+// italic leans right (its top sits right of its foot), regular stands upright.
+TEST_F(TextGL, BoldAndItalicFacesDifferFromRegular)
+{
+    const struct
+    {
+        Font::FontType style;
+        float y;
+    } faces[] = {
+        {Font::FT_NORMAL, 2.0f}, {Font::FT_BOLD, 0.7f}, {Font::FT_ITALIC, -0.6f}, {Font::FT_ITALIC_BOLD, -1.9f}};
+    for (const auto& face : faces)
+    {
+        auto* text = new Text();
+        text->font = face.style;
+        text->fontSize = 150;
+        text->alignment = Text::Align_Middle_Center;
+        text->text = "IIII";
+        AddObject(text, {0.0f, face.y}, {10.0f, 1.2f});
+    }
+    Frame();
+    ReadScene();
+    struct Shape
+    {
+        int lit;
+        float lean; // mean x of the top rows minus that of the bottom rows
+    };
+    std::vector<Shape> shapes;
+    for (const auto& face : faces)
+    {
+        const int centre = 180 + static_cast<int>(face.y * 64.0f);
+        const Box box = LitBox(0, centre - 38, 639, centre + 38);
+        ASSERT_LT(box.x0, box.x1);
+        const auto meanX = [&](int y0, int y1) {
+            double sum = 0.0;
+            int count = 0;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = box.x0; x <= box.x1; ++x)
+                    if (image.At(x, y).r > 128)
+                    {
+                        sum += x;
+                        ++count;
+                    }
+            return count > 0 ? static_cast<float>(sum / count) : 0.0f;
+        };
+        const int quarter = (box.y1 - box.y0) / 4;
+        shapes.push_back({image.CountLitIn(box.x0, box.y0, box.x1, box.y1),
+                          meanX(box.y1 - quarter, box.y1) - meanX(box.y0, box.y0 + quarter)});
+    }
+    EXPECT_NEAR(shapes[0].lean, 0.0f, 0.5f) << "regular";
+    EXPECT_GT(shapes[1].lit, shapes[0].lit * 5 / 4) << "bold";
+    EXPECT_NEAR(shapes[1].lean, 0.0f, 0.5f) << "bold";
+    EXPECT_GT(shapes[2].lean, 3.0f) << "italic";
+    EXPECT_GT(shapes[3].lean, 3.0f) << "bold italic";
+    EXPECT_GT(shapes[3].lit, shapes[2].lit * 5 / 4) << "bold italic";
+}
