@@ -66,8 +66,9 @@ struct Board
                 {
                     UnitBehavior* unit = AddUnit(space, "Unit" + std::to_string(n), true);
                     unit->attack = 3 + n % 7;
-                    // The player's side is frail, so some rows fall and the ship is reached.
-                    unit->health = player ? 2 + n % 4 : 8 + n % 9;
+                    // Frail units: piercing clears rows and reaches the ship. The boss stands by;
+                    // with every node full no player reaches it.
+                    unit->health = c == 0 ? 2 + n % 4 : 1 + n % 3;
                     unit->shield = n % 3;
                     unit->attacksPerTurn = 1 + n % 3;
                     unit->keywords.lightspeed = n % 2 == 0;
