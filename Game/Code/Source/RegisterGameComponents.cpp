@@ -1,6 +1,12 @@
 #include "RegisterGameComponents.h"
 
 #include "AcidDebuff.h"
+#include "ActionCardBuffs.h"
+#include "ActionCardDebuffs.h"
+#include "ActionCardExecute.h"
+#include "ActionCardStats.h"
+#include "ActionCardTemporary.h"
+#include "ActionCardUtility.h"
 #include "AddCardsOnEvent.h"
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
@@ -119,6 +125,12 @@ void RegisterGameComponents()
     factory->Register<UndefeatedEffectDebuff>();
     factory->Register<UndefeatedEffectStats>();
     factory->Register<UndefeatedEffectUtility>();
+    factory->Register<ActionCardBuffs>();
+    factory->Register<ActionCardDebuffs>();
+    factory->Register<ActionCardExecute>();
+    factory->Register<ActionCardStats>();
+    factory->Register<ActionCardTemporary>();
+    factory->Register<ActionCardUtility>();
 }
 
 } // namespace Halvern
