@@ -13,9 +13,11 @@
 #include "Battlefield.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "ComponentFactory.h"
 #include "EffectDataContainer.h"
 #include "GrowthBuff.h"
 #include "NonTargetedAction.h"
+#include "RegisterGameComponents.h"
 #include "StarlightBuff.h"
 #include "UnitBehavior.h"
 #include "UnitNode.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -621,6 +625,72 @@ TEST_F(ActionCards, APlayedCardWithoutAnArchetypeNamePutsNothingOnTheDiscardPile
     EXPECT_EQ(Discard()->cards, discard);
     EXPECT_EQ(manager->actionCardCount, 1);
     EXPECT_TRUE(card->IsDestroyed());
+}
+
+} // namespace
+} // namespace Halvern::Testing
+
+namespace Halvern::Testing
+{
+namespace
+{
+
+// The game's own test level, read from the game's Assets.
+class TestBattleCards : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::current_path(BattleTestRoot());
+        Archetypes::GetInstance()->listFile.ParseFile();
+        RegisterGameComponents();
+        ComponentFactory::GetInstance()->Load();
+    }
+    void TearDown() override
+    {
+        Archetypes::GetInstance()->Shutdown();
+        ComponentFactory::GetInstance()->Unload();
+        std::filesystem::current_path(BattleTestRoot());
+    }
+    // Where the tests run: the project's folder.
+    static const std::filesystem::path& BattleTestRoot()
+    {
+        static const std::filesystem::path root = std::filesystem::current_path();
+        return root;
+    }
+};
+
+TEST_F(TestBattleCards, TheCardListHoldsEveryKindOfActionCardAndEveryIconIsThere)
+{
+    std::ifstream list("Assets/CardLists/TestBattle.txt");
+    ASSERT_TRUE(list.is_open());
+    std::set<std::string> kinds;
+    for (std::string name; std::getline(list, name);)
+    {
+        GameObject* card = Archetypes::GetArchetype(name);
+        ASSERT_NE(card, nullptr) << name;
+        const CardInfo* info = card->GetComponent<CardInfo>();
+        ASSERT_NE(info, nullptr) << name;
+        bool acts = false;
+        for (const char* kind : {"ActionCardBuffs", "ActionCardDebuffs", "ActionCardStats", "ActionCardExecute",
+                                 "ActionCardTemporary", "ActionCardUtility"})
+            for (const Component* component : card->GetComponents<Component>())
+                if (component->GetName() == kind)
+                {
+                    kinds.insert(kind);
+                    acts = true;
+                }
+        EXPECT_EQ(acts, info->cardType != CardInfo::UNIT) << name;
+    }
+    EXPECT_EQ(kinds.size(), 6u);
+
+    for (const char* icon : {"Unbreakable", "Shock", "Gravity", "Striker", "Conservation", "Lightspeed", "Pierce",
+                             "Ranged", "Growth", "Starlight", "Acid"})
+    {
+        const std::string path = std::string("Assets/Textures/Icons/") + icon + "Icon.png";
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_TRUE(std::filesystem::exists(path + ".meta")) << path;
+    }
 }
 
 } // namespace
