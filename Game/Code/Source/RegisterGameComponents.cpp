@@ -14,6 +14,7 @@
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
@@ -131,6 +132,7 @@ void RegisterGameComponents()
     factory->Register<ActionCardStats>();
     factory->Register<ActionCardTemporary>();
     factory->Register<ActionCardUtility>();
+    factory->Register<CombatManager>();
 }
 
 } // namespace Halvern
