@@ -1,16 +1,14 @@
 #include "ActionCardBuffs.h"
 
 #include "Battlefield.h"
+#include "BuffGrants.h"
 #include "EffectRecord.h"
 #include "Event.h"
 #include "EventSystem.h"
 #include "GameObject.h"
-#include "GrowthBuff.h"
-#include "StarlightBuff.h"
 #include "UnitBehavior.h"
 #include "UnitNode.h"
 
-#include <algorithm>
 #include <string>
 
 namespace Halvern
@@ -64,24 +62,7 @@ void ActionCardBuffs::OnCardPlayed(const CardPlayedEvent* event)
 
 void ActionCardBuffs::Apply(UnitBehavior& unit) const
 {
-    GameObject* object = unit.GetOwner();
-    if (addGrowth > 0)
-        StackingUpkeepEffect::FindOrAdd<GrowthBuff>(object)->AddStacks(addGrowth);
-    if (addStarlight > 0)
-        StackingUpkeepEffect::FindOrAdd<StarlightBuff>(object)->AddStacks(addStarlight);
-    if (addUnbreakable > 0)
-        unit.keywords.AddUnbreakable(addUnbreakable);
-    if (addStriker > 0)
-        unit.attacksPerTurn = std::clamp(unit.attacksPerTurn + addStriker, 1, 3);
-    // Plays Lightspeed's animation even on a unit that had it already.
-    if (lightspeed)
-        unit.keywords.SetLightspeed(true);
-    if (piercing)
-        unit.keywords.piercing = true;
-    if (ranged)
-        unit.keywords.ranged = true;
-    if (conservation)
-        unit.keywords.conservation = true;
+    GrantBuffs(*this, unit);
 }
 
 void ActionCardBuffs::OnQueryEffectsData(const NamedEvent*)
