@@ -591,6 +591,18 @@ TEST_F(ActionCards, ANonTargetedCardPlaysItsEffectOnEveryUnitOfItsSetInOrder)
     }
 }
 
+TEST_F(ActionCards, AUtilityCardPlayedOnEachUnitOfASetActsOnceForEachUnit)
+{
+    Stand(0, 0);
+    Stand(2, 1);
+    HandOf({"Windfall"});
+    const int mana = Mana()->mana;
+    const std::size_t deck = DeckPile()->cards.size();
+    Drag(HandCard(0), nullptr);
+    EXPECT_EQ(Mana()->mana, mana + 2);
+    EXPECT_EQ(DeckPile()->cards.size(), deck - 2);
+}
+
 TEST_F(ActionCards, AnActionCardInTheHandListsWhatItGrantsInOrder)
 {
     HandOf({"Empower", "Corrode", "Surge"});
