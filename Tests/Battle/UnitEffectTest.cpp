@@ -413,6 +413,10 @@ TEST_F(UnitEffectTest, DeathEffectsOnTheirOwnSideEndWithOneDeathEach)
         units.front()->ChangeHealth(-5);
         for (const auto& heard : deaths)
             EXPECT_EQ(heard->Count("CardDeath"), 1);
+        // The dead take no more damage: the first stays at 0, each other one took one blow.
+        EXPECT_EQ(units.front()->currentHealth, 0);
+        for (std::size_t i = 1; i < units.size(); ++i)
+            EXPECT_EQ(units[i]->currentHealth, -45) << Where(units[i]);
         EXPECT_EQ(recorder.Count("PlayerUnitDied") + recorder.Count("EnemyUnitDied"),
                   static_cast<int>(c.places.size()));
         recorder.Clear();
