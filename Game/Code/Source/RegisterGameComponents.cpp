@@ -1,6 +1,12 @@
 #include "RegisterGameComponents.h"
 
 #include "AcidDebuff.h"
+#include "ActionCardBuffs.h"
+#include "ActionCardDebuffs.h"
+#include "ActionCardExecute.h"
+#include "ActionCardStats.h"
+#include "ActionCardTemporary.h"
+#include "ActionCardUtility.h"
 #include "AddCardsOnEvent.h"
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
@@ -66,6 +72,12 @@ void RegisterGameComponents()
     ComponentFactory* factory = ComponentFactory::GetInstance();
     // The factory keeps them in byte order of name, whatever the order here.
     factory->Register<AcidDebuff>();
+    factory->Register<ActionCardBuffs>();
+    factory->Register<ActionCardDebuffs>();
+    factory->Register<ActionCardExecute>();
+    factory->Register<ActionCardStats>();
+    factory->Register<ActionCardTemporary>();
+    factory->Register<ActionCardUtility>();
     factory->Register<AddCardsOnEvent>();
     factory->Register<AlertOnStats>();
     factory->Register<ArchetypeLoader>();
