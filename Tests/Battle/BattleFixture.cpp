@@ -257,6 +257,8 @@ void BattleTest::ResetBattleGlobals()
     SimulationRunning = false;
     ActionCardsPlayed = 0;
     PreviousCardListPath.clear();
+    DebugEnemiesAttack = true;
+    DebugPlayerFirst = false;
 }
 
 } // namespace Halvern::Testing

@@ -7,6 +7,7 @@
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
@@ -61,6 +62,7 @@ void RegisterGameComponents()
     factory->Register<IndividualCardDisplay>();
     factory->Register<NonTargetedAction>();
     factory->Register<PlayCardOnEvent>();
+    factory->Register<CombatManager>();
 }
 
 } // namespace Halvern

@@ -1,6 +1,7 @@
 #include "Battlefield.h"
 
 #include "Archetypes.h"
+#include "CombatManager.h"
 #include "EventSystem.h"
 #include "FadeOnEvent.h"
 #include "GameObject.h"
@@ -62,6 +63,8 @@ void Battlefield::Init()
     enemyPredicted.assign(rowCount, std::vector<int>(columnCount, 0));
     EventSystem::Connect(space, this, "EnterResolutionMovementPhase", &Battlefield::OnEnterResolutionMovementPhase);
     EventSystem::Connect(space, this, "EnterResolutionUpkeepPhase", &Battlefield::OnEnterResolutionUpkeepPhase);
+    for (const char* name : {"TurnStart", "SwappedUnits", "CardPlayed"})
+        EventSystem::Connect(space, this, name, &Battlefield::OnBoardChanged);
 }
 
 glm::vec2 Battlefield::NodePosition(int row, int column, bool playerSide) const
@@ -298,6 +301,110 @@ std::vector<UnitBehavior*> Battlefield::GetFrontColumnUnits(bool playerSide) con
         if (UnitBehavior* unit = GetFrontUnit(r, playerSide))
             units.push_back(unit);
     return units;
+}
+
+std::vector<std::string> Battlefield::GetAttackOrder() const
+{
+    const auto fast = [](const UnitBehavior* unit) {
+        return unit->keywords.lightspeed || unit->tempKeywords.tempLightspeed;
+    };
+    const auto second = [this](int row, bool playerSide) -> UnitBehavior* {
+        // A grid of one column has no second place: GetNodeObject answers null.
+        UnitBehavior* unit = UnitOnNode(GetNodeObject(row, 1, playerSide));
+        return unit != nullptr && unit->keywords.ranged ? unit : nullptr;
+    };
+    std::vector<std::string> order;
+    for (int r = 0; r < rows; ++r)
+    {
+        const std::pair<UnitBehavior*, bool> places[] = {{GetFrontUnit(r, false), false},
+                                                         {second(r, false), false},
+                                                         {GetFrontUnit(r, true), true},
+                                                         {second(r, true), true}};
+        for (const bool firstGroup : {true, false})
+            for (const auto& [unit, player] : places)
+            {
+                if (unit == nullptr || (!player && !DebugEnemiesAttack))
+                    continue;
+                const bool inFirstGroup = DebugPlayerFirst ? player : fast(unit);
+                if (inFirstGroup == firstGroup)
+                    order.push_back(unit->GetId());
+            }
+    }
+    return order;
+}
+
+UnitBehavior* Battlefield::PlayerShipUnit() const
+{
+    return playerShip != nullptr ? playerShip->GetComponent<UnitBehavior>() : nullptr;
+}
+
+UnitBehavior* Battlefield::EnemyBossUnit() const
+{
+    return enemyBoss != nullptr ? enemyBoss->GetComponent<UnitBehavior>() : nullptr;
+}
+
+UnitBehavior* Battlefield::FindTarget(const UnitBehavior& attacker) const
+{
+    const UnitNode* node = attacker.GetNode();
+    if (node == nullptr)
+        return nullptr;
+    const bool otherSide = !node->playerAligned;
+    if (UnitBehavior* front = UnitOnNode(GetNodeObject(node->row, 0, otherSide)))
+        return front;
+    if (!IsRowDefeated(node->row, otherSide))
+        return nullptr;
+    return node->playerAligned ? EnemyBossUnit() : PlayerShipUnit();
+}
+
+void Battlefield::OnBoardChanged(const NamedEvent* event)
+{
+    (void)event;
+    RunSimulation();
+}
+
+void Battlefield::RunSimulation()
+{
+    // A preview inside a preview would save its snapshots over the first one's, and one
+    // during a real combat would end it: its "CombatEnded" empties the running order.
+    if (simulating)
+        return;
+    if (const CombatManager* combat = GetOwner() ? GetOwner()->GetComponent<CombatManager>() : nullptr;
+        combat != nullptr && combat->running)
+        return;
+    Space* space = SpaceOf(this);
+    simulating = true;
+    EventSystem::Send(space, new NamedEvent("StartSimulation"));
+    SimulationRunning = true;
+
+    for (const std::string& id : GetAttackOrder())
+    {
+        UnitBehavior* attacker = dynamic_cast<UnitBehavior*>(HalvernObject::FindById(id));
+        // Unlike the real combat, which lets a unit whose death is pending strike, the
+        // preview skips an attacker at or below 0 health.
+        if (attacker == nullptr || attacker->currentHealth <= 0)
+            continue;
+        attacker->AttackImmediately(FindTarget(*attacker));
+    }
+    for (const char* name : {"CombatEnded", "ExitCombatDamagePhase", "EnterResolutionUpkeepPhase"})
+        EventSystem::Send(space, new NamedEvent(name));
+
+    const UnitBehavior* ship = PlayerShipUnit();
+    const UnitBehavior* boss = EnemyBossUnit();
+    playerShipPredicted = ship ? ship->previewTally : 0;
+    enemyBossPredicted = boss ? boss->previewTally : 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const UnitBehavior* player = UnitOnNode(GetNodeObject(r, c, true));
+            const UnitBehavior* enemy = UnitOnNode(GetNodeObject(r, c, false));
+            playerPredicted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                player ? player->previewTally : 0;
+            enemyPredicted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = enemy ? enemy->previewTally : 0;
+        }
+
+    EventSystem::Send(space, new NamedEvent("EndSimulation"));
+    simulating = false;
+    SimulationRunning = false;
 }
 
 void Battlefield::OnEnterResolutionMovementPhase(const NamedEvent* event)

@@ -16,6 +16,9 @@ class UnitNode;
 
 // True exactly while the battlefield's combat preview runs; visuals and sounds wait.
 inline bool SimulationRunning = false;
+// Developer toggles, flipped by the debug keys; only the attack order reads them.
+inline bool DebugEnemiesAttack = true;
+inline bool DebugPlayerFirst = false;
 
 // The playing field: a grid of nodes for each side, rows (lanes) by columns, column 0
 // at the centre line. Answers which units stand where, swaps nodes, closes up rows at
@@ -63,6 +66,21 @@ public:
     std::vector<UnitBehavior*> GetFrontColumnUnits(bool playerSide) const;
     std::vector<UnitBehavior*> GetRowUnits(int row, bool playerSide) const;
 
+    // The identifiers of this combat's attackers, in order: row by row, the fast ones
+    // first, enemies before players; column 1 only when ranged.
+    std::vector<std::string> GetAttackOrder() const;
+    // Whom the attacker strikes: the unit at the front of its row across, whatever its
+    // health; with that node empty and the row across defeated, the ship or the boss;
+    // otherwise nobody.
+    UnitBehavior* FindTarget(const UnitBehavior& attacker) const;
+    // The ship's and the boss's units; null without them.
+    UnitBehavior* PlayerShipUnit() const;
+    UnitBehavior* EnemyBossUnit() const;
+    // The preview: the whole combat at once, without time or show, the health changes
+    // written to the tables, then everything put back as it was.
+    void RunSimulation();
+
+    void OnBoardChanged(const NamedEvent* event);
     void OnEnterResolutionMovementPhase(const NamedEvent* event);
     void OnEnterResolutionUpkeepPhase(const NamedEvent* event);
 

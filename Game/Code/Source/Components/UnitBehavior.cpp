@@ -30,6 +30,11 @@ constexpr const char* kShockVFX = "VZ Shock VFX 01";
 constexpr const char* kShockStaticVFX = "VZ TestShock";
 
 constexpr float kDeathVFXLifetime = 5.0f;
+// A shock-skipped attack takes this long, so its animation can play.
+constexpr float kShockSkipSeconds = 1.2f;
+// Between the attacker's own effects and the target's answer.
+constexpr float kDefendGap = 0.2f;
+constexpr float kCardDefendDelay = 0.1f;
 constexpr float kDeathAnimationDelay = 0.05f;
 } // namespace
 
@@ -169,6 +174,184 @@ void UnitBehavior::Init()
     EventSystem::Connect(owner, this, "ReprogramUnit", &UnitBehavior::OnReprogramUnit);
     EventSystem::Connect(owner, this, "EnterResolutionUpkeepPhase", &UnitBehavior::OnEnterResolutionUpkeepPhase);
     EventSystem::Connect(owner, this, "QueryEffectsData", &UnitBehavior::OnQueryEffectsData);
+}
+
+bool UnitBehavior::TargetExists() const
+{
+    return target != nullptr && !targetId.empty() && HalvernObject::FindById(targetId) == target;
+}
+
+void UnitBehavior::Disarm()
+{
+    target = nullptr;
+    targetId.clear();
+}
+
+void UnitBehavior::Update(float dt)
+{
+    if (target == nullptr)
+        return;
+    Space* space = SpaceOf(this);
+    GameObject* owner = GetOwner();
+    attackTimer -= dt;
+
+    if (keywords.shock > 0)
+    {
+        // Running out of shocks also stops the shock's standing animation.
+        keywords.AddShock(-1);
+        --attacksRemaining;
+        attackTimer = attackTime + kShockSkipSeconds;
+        attackCueSent = false;
+        hitEffectPlayed = false;
+        PlayAnimation(kShockVFX);
+        EventSystem::SendDelayed(space, new NamedEvent("AttackResolved"), kShockSkipSeconds);
+        if (attacksRemaining <= 0)
+        {
+            Disarm();
+            EventSystem::SendDelayed(space, new NamedEvent("UnitFinishedAttacking"), kShockSkipSeconds);
+        }
+        return;
+    }
+
+    if (attackTimer <= attackSoundTime && !attackCueSent)
+    {
+        if (TargetExists() && target->currentHealth > 0)
+            EventSystem::Send(owner, new NamedEvent("CardAttack"));
+        attackCueSent = true;
+    }
+    if (attackTimer <= attackVFXTime && !hitEffectPlayed)
+    {
+        if (TargetExists())
+            EventSystem::Send(target->GetOwner(), new PlayAnimationEvent(hitVFXName));
+        hitEffectPlayed = true;
+    }
+    if (attackTimer > 0.0f)
+        return;
+
+    // The target died or went away since the attack began: the rest of the turn is lost.
+    if (!TargetExists() || target->currentHealth <= 0)
+    {
+        Disarm();
+        EventSystem::Send(space, new NamedEvent("UnitFinishedAttacking"));
+        return;
+    }
+    const Battlefield* battlefield = FindBattlefield();
+    const UnitBehavior* ship = battlefield ? battlefield->PlayerShipUnit() : nullptr;
+    const bool targetIsShip = ship != nullptr && ship == target;
+    UnitBehavior* struck = target;
+    GameObject* struckObject = struck->GetOwner();
+
+    const int result = DealDamage();
+    EventSystem::SendDelayed(owner, new NamedEvent("UnitAttacked"), postAttackTime);
+    float delay = postAttackTime + GetEffectDelayMax("UnitAttacked") + kDefendGap;
+    EventSystem::SendDelayed(struckObject, new UnitAttackEvent("AttackedByUnit", this), delay);
+    EventSystem::SendDelayed(struckObject, new NamedEvent("CardDefend"), kCardDefendDelay);
+    delay += struck->GetEffectDelayMax("AttackedByUnit");
+    Pierce(result, targetIsShip, &delay);
+
+    --attacksRemaining;
+    attackTimer = delay + attackTime;
+    attackCueSent = false;
+    hitEffectPlayed = false;
+    EventSystem::SendDelayed(space, new NamedEvent("AttackResolved"), delay);
+    if (attacksRemaining <= 0)
+    {
+        Disarm();
+        EventSystem::SendDelayed(space, new NamedEvent("UnitFinishedAttacking"), delay);
+    }
+}
+
+void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
+{
+    if (newTarget == nullptr)
+        return;
+    target = newTarget;
+    targetId = newTarget->GetId();
+    attacksRemaining = attacksPerTurn - keywords.shock;
+    const Battlefield* battlefield = FindBattlefield();
+    const UnitNode* node = GetNode();
+    GameObject* owner = GetOwner();
+    while (attacksRemaining > 0)
+    {
+        UnitBehavior* ship = battlefield ? battlefield->PlayerShipUnit() : nullptr;
+        const bool targetIsShip = ship != nullptr && ship == target;
+        if (!TargetExists())
+        {
+            Disarm();
+            return;
+        }
+        // Only existence is checked: unlike the real combat, which loses the rest of
+        // the turn, a Striker here goes on hitting a target already at or below 0.
+        const int result = DealDamage();
+        EventSystem::Send(owner, new NamedEvent("UnitAttacked"));
+        Pierce(result, targetIsShip, nullptr);
+        // Having cleared the row, an enemy Striker turns on the ship for its remaining
+        // blows here; the real combat loses them instead.
+        if (result < 0 && node != nullptr && !node->playerAligned && ship != nullptr && battlefield != nullptr &&
+            battlefield->IsRowDefeated(node->row, true))
+        {
+            target = ship;
+            targetId = ship->GetId();
+        }
+        --attacksRemaining;
+    }
+    EventSystem::Send(SpaceOf(this), new NamedEvent("AttackResolved"));
+    Disarm();
+}
+
+void UnitBehavior::Pierce(int result, bool targetIsShip, float* delay)
+{
+    if (targetIsShip || !(keywords.piercing || keywords.superPiercing))
+        return;
+    const UnitNode* node = GetNode();
+    const Battlefield* battlefield = FindBattlefield();
+    if (node == nullptr || battlefield == nullptr)
+        return;
+    const bool otherSide = !node->playerAligned;
+    GameObject* owner = GetOwner();
+    while (result < 0)
+    {
+        EventSystem::Send(owner, new NamedEvent("KilledUnit"));
+        UnitBehavior* victim = nullptr;
+        for (int c = 0; c < battlefield->columns && victim == nullptr; ++c)
+        {
+            UnitBehavior* unit = Battlefield::UnitOnNode(battlefield->GetNodeObject(node->row, c, otherSide));
+            if (unit != nullptr && unit->currentHealth > 0)
+                victim = unit;
+        }
+        bool last = false;
+        if (victim == nullptr)
+        {
+            // Only an enemy's Super Piercing carries on into the ship; the boss is never reached so.
+            victim = !node->playerAligned && keywords.superPiercing ? battlefield->PlayerShipUnit() : nullptr;
+            if (victim == nullptr)
+                return;
+            last = true;
+        }
+        result = victim->ChangeHealth(result);
+        if (result > 0)
+        {
+            GameObject* victimObject = victim->GetOwner();
+            if (delay == nullptr)
+                EventSystem::Send(victimObject, new UnitAttackEvent("AttackedByUnit", this));
+            else
+            {
+                EventSystem::SendDelayed(victimObject, new UnitAttackEvent("AttackedByUnit", this), *delay);
+                *delay += victim->GetEffectDelayMax("AttackedByUnit");
+            }
+        }
+        if (last)
+            return;
+    }
+}
+
+const Battlefield* UnitBehavior::FindBattlefield() const
+{
+    const GameObject* owner = GetOwner();
+    if (const Battlefield* above = owner ? owner->GetComponentInParent<Battlefield>() : nullptr)
+        return above;
+    // The ship and an off-grid boss stand outside the battlefield's tree.
+    return FindInSpace<Battlefield>(this, "Battlefield");
 }
 
 int UnitBehavior::ChangeHealth(int delta)

@@ -7,6 +7,7 @@
 namespace Halvern
 {
 
+class Battlefield;
 class NamedEvent;
 class UnitNode;
 
@@ -72,7 +73,13 @@ public:
 
     // Clamps the attacks per turn, fills health and timer, connects the handlers.
     void Init() override;
+    // The timed attack, while a target is set: shock skips, the cue, the hit
+    // animation, the blow and the events that follow it.
+    void Update(float dt) override;
     Component* Clone() const override;
+
+    // The preview's attack: every blow at once, with no cue, animation or defence.
+    void AttackImmediately(UnitBehavior* newTarget);
 
     // The one entry for health changes: negative is damage, positive healing.
     // Returns the new health; below 0 it is the overkill.
@@ -144,6 +151,14 @@ private:
     // Both blocks point back at this unit.
     void LinkBlocks();
     void SendEffectRecord(const std::string& effectName, const std::string& description, const std::string& iconPath);
+    // The target has not been deleted since it was set.
+    bool TargetExists() const;
+    void Disarm();
+    // Passes the overkill of a blow on along the row across; with `delay` the victims
+    // that survive hear of it after the running delay, without it at once.
+    void Pierce(int result, bool targetIsShip, float* delay);
+    // Of the unit's parent chain, else the space's.
+    const Battlefield* FindBattlefield() const;
     void PutBackIntoDeck();
 
     // Set while Die runs, so a death that leads to another blow on the same unit does
