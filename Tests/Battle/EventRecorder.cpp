@@ -62,6 +62,10 @@ std::string Payload(const PlayAnimationEvent* event)
 {
     return "animation=" + event->animation;
 }
+std::string Payload(const StopAnimationEvent* event)
+{
+    return "animation=" + event->animation;
+}
 std::string Payload(const EffectQueryEvent* event)
 {
     return "effectName=" + event->effectName + " description=" + event->description + " iconPath=" + event->iconPath;

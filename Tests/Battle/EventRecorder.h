@@ -44,6 +44,7 @@ std::string Payload(const CardSelectionEvent* event);
 std::string Payload(const LoadArchetypesEvent* event);
 std::string Payload(const CameraShake* event);
 std::string Payload(const PlayAnimationEvent* event);
+std::string Payload(const StopAnimationEvent* event);
 std::string Payload(const EffectQueryEvent* event);
 std::string Payload(const UnitAttackEvent* event);
 

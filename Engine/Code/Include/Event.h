@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
@@ -133,13 +134,21 @@ public:
     std::string animation;
 };
 
-// "AttackedByUnit".
+// "AttackedByUnit". Often delivered late, so it also keeps the attacker's identifier:
+// a receiver checks that the attacker still exists before touching it.
 class UnitAttackEvent : public Event
 {
 public:
-    UnitAttackEvent(const std::string& name, UnitBehavior* attacker) : Event(name), attacker(attacker) {}
+    // The attacker's class is complete where it attacks, so its identifier is read there.
+    template <typename Attacker>
+    UnitAttackEvent(const std::string& name, Attacker* attacker)
+        : Event(name), attacker(attacker), attackerId(attacker ? attacker->GetId() : std::string())
+    {
+    }
+    UnitAttackEvent(const std::string& name, std::nullptr_t) : Event(name), attacker(nullptr) {}
 
     UnitBehavior* attacker;
+    std::string attackerId; // empty without an attacker
 };
 
 // "CardPlayed".

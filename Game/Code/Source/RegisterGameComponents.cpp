@@ -1,5 +1,6 @@
 #include "RegisterGameComponents.h"
 
+#include "AcidDebuff.h"
 #include "AddCardsOnEvent.h"
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
@@ -11,11 +12,23 @@
 #include "ComponentFactory.h"
 #include "Deck.h"
 #include "DiscardPile.h"
+#include "EffectDataContainer.h"
 #include "FadeOnEvent.h"
+#include "FighterEffectBuff.h"
+#include "FighterEffectDamage.h"
+#include "FighterEffectDebuff.h"
+#include "FighterEffectStats.h"
+#include "FighterEffectUtility.h"
 #include "GameCursor.h"
 #include "GamestateChanger.h"
+#include "GrowthBuff.h"
 #include "IndividualCardDisplay.h"
 #include "ManaManager.h"
+#include "MementoEffectBuff.h"
+#include "MementoEffectDamage.h"
+#include "MementoEffectDebuff.h"
+#include "MementoEffectStats.h"
+#include "MementoEffectUtility.h"
 #include "MoveOnEvent.h"
 #include "NonTargetedAction.h"
 #include "OnClickChangeVolume.h"
@@ -25,7 +38,23 @@
 #include "PhaseManager.h"
 #include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
+#include "ReactionEffectBuff.h"
+#include "ReactionEffectDamage.h"
+#include "ReactionEffectDebuff.h"
+#include "ReactionEffectStats.h"
+#include "ReactionEffectUtility.h"
+#include "RetaliateEffectBuff.h"
+#include "RetaliateEffectDamage.h"
+#include "RetaliateEffectDebuff.h"
+#include "RetaliateEffectStats.h"
+#include "RetaliateEffectUtility.h"
 #include "SpriteText.h"
+#include "StarlightBuff.h"
+#include "UndefeatedEffectBuff.h"
+#include "UndefeatedEffectDamage.h"
+#include "UndefeatedEffectDebuff.h"
+#include "UndefeatedEffectStats.h"
+#include "UndefeatedEffectUtility.h"
 #include "UnitBehavior.h"
 #include "UnitNode.h"
 
@@ -63,6 +92,35 @@ void RegisterGameComponents()
     factory->Register<NonTargetedAction>();
     factory->Register<PlayCardOnEvent>();
     factory->Register<CombatManager>();
+    factory->Register<EffectDataContainer>();
+    factory->Register<GrowthBuff>();
+    factory->Register<StarlightBuff>();
+    factory->Register<AcidDebuff>();
+    factory->Register<FighterEffectBuff>();
+    factory->Register<FighterEffectDamage>();
+    factory->Register<FighterEffectDebuff>();
+    factory->Register<FighterEffectStats>();
+    factory->Register<FighterEffectUtility>();
+    factory->Register<MementoEffectBuff>();
+    factory->Register<MementoEffectDamage>();
+    factory->Register<MementoEffectDebuff>();
+    factory->Register<MementoEffectStats>();
+    factory->Register<MementoEffectUtility>();
+    factory->Register<ReactionEffectBuff>();
+    factory->Register<ReactionEffectDamage>();
+    factory->Register<ReactionEffectDebuff>();
+    factory->Register<ReactionEffectStats>();
+    factory->Register<ReactionEffectUtility>();
+    factory->Register<RetaliateEffectBuff>();
+    factory->Register<RetaliateEffectDamage>();
+    factory->Register<RetaliateEffectDebuff>();
+    factory->Register<RetaliateEffectStats>();
+    factory->Register<RetaliateEffectUtility>();
+    factory->Register<UndefeatedEffectBuff>();
+    factory->Register<UndefeatedEffectDamage>();
+    factory->Register<UndefeatedEffectDebuff>();
+    factory->Register<UndefeatedEffectStats>();
+    factory->Register<UndefeatedEffectUtility>();
 }
 
 } // namespace Halvern

@@ -1,0 +1,10 @@
+#include "FighterEffectBuff.h"
+
+namespace Halvern
+{
+
+FighterEffectBuff::FighterEffectBuff() : EffectLeaf("FighterEffectBuff") {}
+
+FighterEffectBuff::~FighterEffectBuff() = default;
+
+} // namespace Halvern

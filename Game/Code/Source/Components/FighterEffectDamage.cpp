@@ -1,0 +1,10 @@
+#include "FighterEffectDamage.h"
+
+namespace Halvern
+{
+
+FighterEffectDamage::FighterEffectDamage() : EffectLeaf("FighterEffectDamage") {}
+
+FighterEffectDamage::~FighterEffectDamage() = default;
+
+} // namespace Halvern

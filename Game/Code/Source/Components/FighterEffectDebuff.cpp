@@ -1,0 +1,10 @@
+#include "FighterEffectDebuff.h"
+
+namespace Halvern
+{
+
+FighterEffectDebuff::FighterEffectDebuff() : EffectLeaf("FighterEffectDebuff") {}
+
+FighterEffectDebuff::~FighterEffectDebuff() = default;
+
+} // namespace Halvern

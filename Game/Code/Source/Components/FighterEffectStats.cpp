@@ -1,0 +1,10 @@
+#include "FighterEffectStats.h"
+
+namespace Halvern
+{
+
+FighterEffectStats::FighterEffectStats() : EffectLeaf("FighterEffectStats") {}
+
+FighterEffectStats::~FighterEffectStats() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "MementoEffectBuff.h"
+
+namespace Halvern
+{
+
+MementoEffectBuff::MementoEffectBuff() : EffectLeaf("MementoEffectBuff") {}
+
+MementoEffectBuff::~MementoEffectBuff() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "MementoEffectStats.h"
+
+namespace Halvern
+{
+
+MementoEffectStats::MementoEffectStats() : EffectLeaf("MementoEffectStats") {}
+
+MementoEffectStats::~MementoEffectStats() = default;
+
+} // namespace Halvern

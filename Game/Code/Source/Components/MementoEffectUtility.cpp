@@ -1,0 +1,10 @@
+#include "MementoEffectUtility.h"
+
+namespace Halvern
+{
+
+MementoEffectUtility::MementoEffectUtility() : EffectLeaf("MementoEffectUtility") {}
+
+MementoEffectUtility::~MementoEffectUtility() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "ReactionEffectBuff.h"
+
+namespace Halvern
+{
+
+ReactionEffectBuff::ReactionEffectBuff() : EffectLeaf("ReactionEffectBuff") {}
+
+ReactionEffectBuff::~ReactionEffectBuff() = default;
+
+} // namespace Halvern

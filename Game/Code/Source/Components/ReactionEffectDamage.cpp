@@ -1,0 +1,10 @@
+#include "ReactionEffectDamage.h"
+
+namespace Halvern
+{
+
+ReactionEffectDamage::ReactionEffectDamage() : EffectLeaf("ReactionEffectDamage") {}
+
+ReactionEffectDamage::~ReactionEffectDamage() = default;
+
+} // namespace Halvern

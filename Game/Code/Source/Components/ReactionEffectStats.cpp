@@ -1,0 +1,10 @@
+#include "ReactionEffectStats.h"
+
+namespace Halvern
+{
+
+ReactionEffectStats::ReactionEffectStats() : EffectLeaf("ReactionEffectStats") {}
+
+ReactionEffectStats::~ReactionEffectStats() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "ReactionEffectUtility.h"
+
+namespace Halvern
+{
+
+ReactionEffectUtility::ReactionEffectUtility() : EffectLeaf("ReactionEffectUtility") {}
+
+ReactionEffectUtility::~ReactionEffectUtility() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "RetaliateEffectStats.h"
+
+namespace Halvern
+{
+
+RetaliateEffectStats::RetaliateEffectStats() : EffectLeaf("RetaliateEffectStats") {}
+
+RetaliateEffectStats::~RetaliateEffectStats() = default;
+
+} // namespace Halvern

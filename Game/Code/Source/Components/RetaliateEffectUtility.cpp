@@ -1,0 +1,10 @@
+#include "RetaliateEffectUtility.h"
+
+namespace Halvern
+{
+
+RetaliateEffectUtility::RetaliateEffectUtility() : EffectLeaf("RetaliateEffectUtility") {}
+
+RetaliateEffectUtility::~RetaliateEffectUtility() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "UndefeatedEffectBuff.h"
+
+namespace Halvern
+{
+
+UndefeatedEffectBuff::UndefeatedEffectBuff() : EffectLeaf("UndefeatedEffectBuff") {}
+
+UndefeatedEffectBuff::~UndefeatedEffectBuff() = default;
+
+} // namespace Halvern

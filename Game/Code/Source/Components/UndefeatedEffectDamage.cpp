@@ -1,0 +1,10 @@
+#include "UndefeatedEffectDamage.h"
+
+namespace Halvern
+{
+
+UndefeatedEffectDamage::UndefeatedEffectDamage() : EffectLeaf("UndefeatedEffectDamage") {}
+
+UndefeatedEffectDamage::~UndefeatedEffectDamage() = default;
+
+} // namespace Halvern

@@ -1,0 +1,10 @@
+#include "UndefeatedEffectUtility.h"
+
+namespace Halvern
+{
+
+UndefeatedEffectUtility::UndefeatedEffectUtility() : EffectLeaf("UndefeatedEffectUtility") {}
+
+UndefeatedEffectUtility::~UndefeatedEffectUtility() = default;
+
+} // namespace Halvern
