@@ -5,6 +5,8 @@
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
 #include "Battlefield.h"
+#include "BossActionAI.h"
+#include "BossMovement.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
@@ -13,6 +15,7 @@
 #include "Deck.h"
 #include "DiscardPile.h"
 #include "EffectDataContainer.h"
+#include "EncounterEnemySpawner.h"
 #include "FadeOnEvent.h"
 #include "FighterEffectBuff.h"
 #include "FighterEffectDamage.h"
@@ -50,6 +53,8 @@
 #include "RetaliateEffectUtility.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
+#include "TutorialDraftManager.h"
+#include "TutorialEncounterManager.h"
 #include "UndefeatedEffectBuff.h"
 #include "UndefeatedEffectDamage.h"
 #include "UndefeatedEffectDebuff.h"
@@ -121,6 +126,11 @@ void RegisterGameComponents()
     factory->Register<UndefeatedEffectDebuff>();
     factory->Register<UndefeatedEffectStats>();
     factory->Register<UndefeatedEffectUtility>();
+    factory->Register<BossActionAI>();
+    factory->Register<BossMovement>();
+    factory->Register<EncounterEnemySpawner>();
+    factory->Register<TutorialDraftManager>();
+    factory->Register<TutorialEncounterManager>();
 }
 
 } // namespace Halvern
