@@ -10,6 +10,8 @@
 #include "CardInfo.h"
 #include "CardManager.h"
 #include "EncounterEnemySpawner.h"
+#include "Random.h"
+#include "SpaceManager.h"
 #include "Sprite.h"
 #include "Transform.h"
 #include "Transitioner.h"
@@ -191,7 +193,8 @@ TEST_F(Boss, PlaysTheLaneCardThenTheBossCardAndHoldsThePhaseMeanwhile)
 {
     PlaceUnit("TestUnit", field->GetNodeObject(1, 1, true));
     PlaceUnit("TestUnit", field->GetNodeObject(movement->row, 1, false));
-    UnitBehavior* fallen = PlaceUnit("TestUnit", field->GetNodeObject(movement->row, 0, false))->GetComponent<UnitBehavior>();
+    UnitBehavior* fallen =
+        PlaceUnit("TestUnit", field->GetNodeObject(movement->row, 0, false))->GetComponent<UnitBehavior>();
     Step();
     fallen->currentHealth = 0;
     recorder.Hear(space, {"StartWaiting", "StopWaiting"});
@@ -308,6 +311,395 @@ TEST_F(Boss, ANonTargetingCardActsOnceItHasStartedAndTheBossStopsOnTheGrid)
     RunFor(4.0f);
     EXPECT_EQ(recorder.Count("StartWaiting"), 0);
     EXPECT_TRUE(Copies(space, "LaneA").empty() && Copies(space, "LaneB").empty());
+}
+
+class Encounter : public BattleTest
+{
+protected:
+    std::string BattleState() const override { return "Encounter"; }
+
+    // The turn held at its start: the tests send the summons themselves.
+    void SetUp() override
+    {
+        BattleTest::SetUp();
+        StartBattle();
+        Phases()->waiting = true;
+        Step();
+        field = Find<Battlefield>("Battlefield");
+        spawner = Find<EncounterEnemySpawner>("Battlefield");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(spawner, nullptr);
+    }
+
+    int EnemyCount() const { return static_cast<int>(field->GetEnemyUnits().size()); }
+
+    Battlefield* field = nullptr;
+    EncounterEnemySpawner* spawner = nullptr;
+};
+
+TEST_F(Encounter, PicksThePoolByTheDrawnWeight)
+{
+    struct Case
+    {
+        int weight;
+        bool easyEmpty;
+        const char* expected;
+    };
+    // easyMaxWeight 3, mediumMaxWeight 6, no offset.
+    for (const Case& c :
+         {Case{-2, false, "EasyFoe"}, Case{3, false, "EasyFoe"}, Case{4, false, "MediumFoe"},
+          Case{6, false, "MediumFoe"}, Case{7, false, "HardFoe"}, Case{1, true, "MediumFoe"}, Case{9, true, "HardFoe"}})
+    {
+        spawner->startWeight = c.weight;
+        spawner->easySpawnPool = c.easyEmpty ? Strings{} : Strings{"EasyFoe"};
+        EXPECT_EQ(spawner->ChooseEnemy(), c.expected) << c.weight;
+    }
+    // An empty chosen pool names nobody.
+    spawner->hardSpawnPool.clear();
+    EXPECT_EQ(spawner->ChooseEnemy(), "");
+
+    // The offset comes from one raw word in single precision, truncated toward zero.
+    spawner->hardSpawnPool = {"HardFoe"};
+    spawner->easySpawnPool = {"EasyFoe"};
+    spawner->weightOffsetMinMax = {0.0f, 8.0f};
+    spawner->startWeight = 0;
+    for (std::uint32_t seed = 1; seed < 40; ++seed)
+    {
+        UseSeeds(seed);
+        Random mirror("Random Seed");
+        const float unit = static_cast<float>(mirror.Next() - 1u) * 2.3283064365386963e-10f;
+        const int weight = static_cast<int>(unit * 8.0f);
+        UseSeeds(seed);
+        const std::string chosen = spawner->ChooseEnemy();
+        EXPECT_EQ(chosen, weight <= 3 ? "EasyFoe" : weight <= 6 ? "MediumFoe" : "HardFoe") << seed;
+    }
+}
+
+TEST_F(Encounter, PlacesOneEnemyAFreeRowUntilTheTotalWithTheWeightRising)
+{
+    recorder.Hear(space, "CardPlayed");
+    Send("EnterEnemySummonPhase");
+    Step();
+    for (int row = 0; row < 3; ++row)
+    {
+        const UnitBehavior* unit = field->GetFrontUnit(row, false);
+        ASSERT_NE(unit, nullptr) << row;
+        const CardInfo* info = unit->GetOwner()->GetComponent<CardInfo>();
+        EXPECT_EQ(info->cardType, CardInfo::PLACED_UNIT);
+        EXPECT_FALSE(info->movable);
+        EXPECT_FLOAT_EQ(unit->GetOwner()->GetComponent<Transform>()->localZPos, -0.1f);
+    }
+    EXPECT_EQ(spawner->unitsSpawned, 3);
+    EXPECT_EQ(spawner->startWeight, 5);
+    // Weight 2 at the first summon: easy foes.
+    EXPECT_EQ(Copies(space, "EasyFoe").size(), 3u);
+    const std::vector<GameObject*> first = Copies(space, "EasyFoe");
+    recorder.Hear(first[0], "CardPlayed");
+    RunFor(0.1f);
+    EXPECT_EQ(recorder.Count("CardPlayed"), 1);
+
+    // Row 0 is full now: its enemy comes at a later summon.
+    PlaceUnit("TestUnit", field->GetNodeObject(0, 1, false));
+    field->GetNodeObject(0, 2, false)->GetComponent<UnitNode>()->Desolate();
+    Step();
+    Send("EnterEnemySummonPhase");
+    Step();
+    EXPECT_EQ(spawner->unitsSpawned, 4);
+    EXPECT_EQ(Copies(space, "MediumFoe").size(), 1u);
+    EXPECT_EQ(Copies(space, "MediumFoe")[0]->GetComponentInParent<UnitNode>()->row, 1);
+    EXPECT_EQ(spawner->startWeight, 8);
+
+    for (int expected : {10, 10})
+    {
+        Send("EnterEnemySummonPhase");
+        Step();
+        EXPECT_EQ(spawner->startWeight, expected);
+    }
+    EXPECT_EQ(spawner->unitsSpawned, 4);
+}
+
+TEST_F(Encounter, TheLastKillHoldsThePhasesAndWinsThreeSecondsLater)
+{
+    Phases()->waiting = false;
+    recorder.Hear(Object("Battlefield"), "PlayerWon");
+    for (int kill = 1; kill <= 3; ++kill)
+        Send("EnemyUnitDied");
+    EXPECT_FALSE(Phases()->waiting);
+    Send("EnemyUnitDied");
+    EXPECT_EQ(spawner->enemiesKilled, 4);
+    EXPECT_TRUE(Phases()->waiting);
+    const float killed = clock.spaceTime;
+    for (int i = 0; i < 400 && recorder.Count("PlayerWon") == 0; ++i)
+        Step();
+    ASSERT_EQ(recorder.Count("PlayerWon"), 1);
+    EXPECT_NEAR(recorder.Of("PlayerWon")[0].spaceTime - killed, 3.0f, 0.02f);
+
+    // The fade to the win's scene.
+    const auto& fades = Transitioner::GetInstance()->GetTransitions();
+    ASSERT_FALSE(fades.empty());
+    EXPECT_EQ(fades.back().nextState, "TutorialWon");
+    EXPECT_EQ(fades.back().type, Transitioner::ChangeGameState);
+    for (int i = 0; i < 120 && Object("WinMarker") == nullptr; ++i)
+    {
+        Transitioner::GetInstance()->Update(kDt);
+        Step();
+    }
+    EXPECT_NE(Object("WinMarker"), nullptr);
+}
+
+TEST_F(Encounter, WithoutWinScenesOrWithNoEnemiesToPlace)
+{
+    Phases()->waiting = false;
+    spawner->winSceneNames.clear();
+    for (int kill = 1; kill <= 5; ++kill)
+        Send("EnemyUnitDied");
+    EXPECT_FALSE(Phases()->waiting);
+
+    spawner->winSceneNames = {"TutorialWon"};
+    spawner->totalUnitsToSpawn = 0;
+    spawner->enemiesKilled = 0;
+    Send("EnterEnemySummonPhase");
+    Step();
+    EXPECT_EQ(EnemyCount(), 0);
+    Send("EnemyUnitDied");
+    EXPECT_TRUE(Phases()->waiting);
+}
+
+TEST_F(Encounter, ABadNameIsLoggedAndSkipsThatSpawn)
+{
+    LogCapture capture(0);
+    spawner->easySpawnPool = {"Nobody"};
+    spawner->mediumSpawnPool.clear();
+    spawner->startWeight = 5;
+    // Weight 5 reaches the empty medium pool; weight 0 the easy pool's unknown name.
+    Send("EnterEnemySummonPhase");
+    Step();
+    EXPECT_EQ(spawner->unitsSpawned, 0);
+    EXPECT_EQ(EnemyCount(), 0);
+    EXPECT_NE(capture.Text().find("EncounterEnemySpawner: no archetype name to spawn."), std::string::npos);
+
+    spawner->startWeight = 0;
+    Send("EnterEnemySummonPhase");
+    Step();
+    EXPECT_EQ(spawner->unitsSpawned, 0);
+    EXPECT_NE(capture.Text().find("EncounterEnemySpawner: cannot spawn \"Nobody\""), std::string::npos);
+}
+
+TEST_F(Encounter, NamesItsPoolsForLoading)
+{
+    loadedArchetypes.clear();
+    EventSystem::Send(SpaceManager::GetInstance(), new NamedEvent("StartLoading"));
+    for (const char* name : {"EasyFoe", "MediumFoe", "HardFoe"})
+        EXPECT_NE(std::find(loadedArchetypes.begin(), loadedArchetypes.end(), name), loadedArchetypes.end()) << name;
+}
+
+class Tutorial : public BattleTest
+{
+protected:
+    std::string BattleState() const override { return "Tutorial"; }
+
+    // The turn held at its start: the tests send the summons themselves.
+    void SetUp() override
+    {
+        BattleTest::SetUp();
+        StartBattle();
+        Phases()->waiting = true;
+        Step();
+        field = Find<Battlefield>("Battlefield");
+        tutorial = Find<TutorialEncounterManager>("Battlefield");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(tutorial, nullptr);
+    }
+
+    void Summon()
+    {
+        Send("EnterEnemySummonPhase");
+        Step();
+    }
+    void ClearEnemies()
+    {
+        for (UnitBehavior* unit : field->GetEnemyUnits())
+            unit->GetOwner()->Destroy();
+        Step();
+    }
+    bool Won() const { return Object("WinMarker") != nullptr; }
+
+    Battlefield* field = nullptr;
+    TutorialEncounterManager* tutorial = nullptr;
+};
+
+TEST_F(Tutorial, ReleasesThreeWavesFrontFirstAndRetriesAFullRowLater)
+{
+    Summon();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(RowNames(*field, row, false), (Strings{"TutorOne", "", ""})) << row;
+    const Transform* placed = field->GetFrontUnit(0, false)->GetOwner()->GetComponent<Transform>();
+    EXPECT_FLOAT_EQ(placed->scale.x, field->nodeSize.x * 0.98f);
+    EXPECT_FALSE(field->GetFrontUnit(0, false)->GetOwner()->GetComponent<CardInfo>()->movable);
+    // The tutorial's enemies keep their own card type.
+    EXPECT_EQ(field->GetFrontUnit(0, false)->GetOwner()->GetComponent<CardInfo>()->cardType, CardInfo::UNIT);
+
+    // A combat before the third wave wins nothing, even with the side empty.
+    ClearEnemies();
+    Send("CombatEnded");
+    Step();
+    EXPECT_FALSE(Won());
+
+    Summon();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(RowNames(*field, row, false), (Strings{"TutorTwo", "", ""})) << row;
+
+    // Row 1 is full at the third summon.
+    PlaceUnit("TestUnit", field->GetNodeObject(1, 1, false));
+    PlaceUnit("TestUnit", field->GetNodeObject(1, 2, false));
+    Step();
+    Summon();
+    EXPECT_EQ(RowNames(*field, 0, false), (Strings{"TutorTwo", "TutorThree", ""}));
+    EXPECT_EQ(RowNames(*field, 1, false), (Strings{"TutorTwo", "TestUnit", "TestUnit"}));
+    EXPECT_FALSE(tutorial->spawnedFlags[1][2]);
+
+    ClearEnemies();
+    Send("CombatEnded");
+    Step();
+    EXPECT_FALSE(Won());
+
+    // The fourth summon places the wave the row still lacks, and nothing else.
+    Summon();
+    EXPECT_EQ(RowNames(*field, 0, false), (Strings{"", "", ""}));
+    EXPECT_EQ(RowNames(*field, 1, false), (Strings{"TutorThree", "", ""}));
+    ClearEnemies();
+    Send("CombatEnded");
+    Step();
+    EXPECT_TRUE(Won());
+}
+
+TEST_F(Tutorial, APreviewsCombatEndWinsNothing)
+{
+    for (int wave = 0; wave < 3; ++wave)
+        Summon();
+    ClearEnemies();
+    SimulationRunning = true;
+    Send("CombatEnded");
+    SimulationRunning = false;
+    Step();
+    EXPECT_FALSE(Won());
+    Send("CombatEnded");
+    Step();
+    EXPECT_TRUE(Won());
+}
+
+TEST_F(Tutorial, ABadNameIsLoggedAndTheWaveStaysUnplaced)
+{
+    tutorial->enemyOne = "Nobody";
+    LogCapture capture(0);
+    Summon();
+    EXPECT_TRUE(field->GetEnemyUnits().empty());
+    EXPECT_FALSE(tutorial->spawnedFlags[0][0]);
+    EXPECT_NE(capture.Text().find("TutorialEncounterManager: cannot spawn \"Nobody\""), std::string::npos);
+}
+
+class Draft : public BattleTest
+{
+protected:
+    std::string BattleState() const override { return "Draft"; }
+
+    void SetUp() override
+    {
+        BattleTest::SetUp();
+        draft = Find<TutorialDraftManager>("Draft");
+        ASSERT_NE(draft, nullptr);
+        ASSERT_NE(draft->draftBackground, nullptr);
+    }
+
+    glm::vec4 Dimming() const { return draft->draftBackground->GetComponent<Sprite>()->tint; }
+
+    TutorialDraftManager* draft = nullptr;
+};
+
+TEST_F(Draft, OffersThreeCardsAtTheThirdTurnAndTheLeftClickPicksOne)
+{
+    StartBattle();
+    EXPECT_EQ(Dimming(), glm::vec4(0.0f));
+    for (int turn = 1; turn <= 2; ++turn)
+    {
+        ASSERT_TRUE(PlayToNext(PhaseManager::ActionPlayerActions));
+        EXPECT_TRUE(draft->choices.empty()) << turn;
+    }
+    ASSERT_TRUE(PlayToNext(PhaseManager::ActionBegin));
+    EXPECT_TRUE(Phases()->waiting);
+    EXPECT_EQ(Dimming(), glm::vec4(0.2f, 0.2f, 0.2f, 0.4f));
+    ASSERT_EQ(draft->choices.size(), 3u);
+    const Strings names{"PickOne", "PickTwo", "PickThree"};
+    const float xs[] = {-1.3f, 0.0f, 1.3f};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const GameObject* card = draft->choices[i];
+        EXPECT_EQ(card->GetArchetypeName(), names[i]);
+        EXPECT_NEAR(card->GetComponent<Transform>()->translation.x, xs[i], 1e-5f);
+        EXPECT_EQ(card->GetComponent<Transform>()->scale, glm::vec2(1.0f, 1.4f));
+        EXPECT_FALSE(card->GetComponent<CardInfo>()->movable);
+    }
+    // The phases stay held while nothing is chosen.
+    RunFor(3.0f);
+    EXPECT_EQ(Phases()->currentPhase, PhaseManager::ActionBegin);
+
+    GameObject* middle = draft->choices[1];
+    const std::size_t hand = Hand()->GetCardCount();
+    EventSystem::Send(middle, new MouseButtonEvent("MouseButtonReleased", {0.0f, 0.0f}, 1));
+    EXPECT_EQ(draft->choices.size(), 3u);
+    EXPECT_TRUE(Phases()->waiting);
+    EventSystem::Send(middle, new MouseButtonEvent("MouseButtonReleased", {0.0f, 0.0f}, 0));
+    EXPECT_TRUE(draft->choices.empty());
+    EXPECT_FALSE(Phases()->waiting);
+    EXPECT_EQ(Dimming(), glm::vec4(0.0f));
+    Step();
+    EXPECT_EQ(Hand()->GetCardCount(), hand + 1);
+    EXPECT_EQ(Hand()->handObject->GetChildren().back()->GetArchetypeName(), "PickTwo");
+    EXPECT_TRUE(Copies(space, "PickOne").empty());
+    EXPECT_TRUE(Copies(space, "PickThree").empty());
+    ASSERT_TRUE(RunToPhase(PhaseManager::ActionPlayerActions));
+
+    // Only one draft without "everyTurnAfter".
+    ASSERT_TRUE(PlayToNext(PhaseManager::ActionPlayerActions));
+    EXPECT_TRUE(draft->choices.empty());
+}
+
+TEST_F(Draft, EveryTurnAfterDraftsAgain)
+{
+    draft->firstDraftTurn = 1;
+    draft->everyTurnAfter = true;
+    for (int turn = 1; turn <= 2; ++turn)
+    {
+        Send("TurnStart");
+        ASSERT_EQ(draft->choices.size(), 3u) << turn;
+        EventSystem::Send(space, new CardSelectionEvent("CardSelected", draft->choices[2]));
+        Step();
+    }
+}
+
+TEST_F(Draft, WithoutTheCardManagerOrThePhasesInitNamesWhatIsMissing)
+{
+    // The phases go first, so that each round misses one object more.
+    for (const char* missing : {"PhaseManager", "CardManager"})
+    {
+        Object(missing)->Destroy();
+        Step();
+        auto* holder = new GameObject("LateDraft");
+        auto* late = new TutorialDraftManager();
+        holder->AddComponent(late);
+        space->AddObject(holder);
+        LogCapture capture(0);
+        try
+        {
+            Step();
+            ADD_FAILURE() << "no error without " << missing;
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(std::string("\"") + missing + "\""), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 } // namespace
