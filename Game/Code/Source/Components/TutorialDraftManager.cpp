@@ -21,6 +21,8 @@ namespace
 {
 const glm::vec4 kDimmed{0.2f, 0.2f, 0.2f, 0.4f};
 const glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
+const char* const kBackgroundTexture = "Assets/Textures/White.hvt";
+const char* const kBackgroundShader = "Assets/Shaders/Default.hvs";
 
 void Tint(GameObject* object, const glm::vec4& tint)
 {
@@ -68,7 +70,10 @@ void TutorialDraftManager::Init()
 
     draftBackground = new GameObject("DraftBackground");
     draftBackground->AddComponent(new Transform({0.0f, 0.0f}, {20.0f, 20.0f}, 0.0f, 0.0f));
-    auto* sprite = new Sprite("", Sprite::RECT);
+    // Plain white under the tint: the same as no texture, without asking the resource
+    // manager for an empty path, which it reports as an error.
+    auto* sprite = new Sprite(kBackgroundTexture, Sprite::RECT);
+    sprite->shaderDir = kBackgroundShader;
     sprite->tint = kClear;
     draftBackground->AddComponent(sprite);
     draftBackground->suspended = space->suspended;
