@@ -313,12 +313,12 @@ TEST_F(Boss, ANonTargetingCardActsOnceItHasStartedAndTheBossStopsOnTheGrid)
     EXPECT_TRUE(Copies(space, "LaneA").empty() && Copies(space, "LaneB").empty());
 }
 
-class Encounter : public BattleTest
+// A battle held at the start of its turn, with the enemy side's component M on the
+// battlefield: the tests send the summons themselves.
+template <typename M>
+class HeldAtStart : public BattleTest
 {
 protected:
-    std::string BattleState() const override { return "Encounter"; }
-
-    // The turn held at its start: the tests send the summons themselves.
     void SetUp() override
     {
         BattleTest::SetUp();
@@ -326,15 +326,23 @@ protected:
         Phases()->waiting = true;
         Step();
         field = Find<Battlefield>("Battlefield");
-        spawner = Find<EncounterEnemySpawner>("Battlefield");
+        manager = Find<M>("Battlefield");
         ASSERT_NE(field, nullptr);
-        ASSERT_NE(spawner, nullptr);
+        ASSERT_NE(manager, nullptr);
     }
+
+    Battlefield* field = nullptr;
+    M* manager = nullptr;
+};
+
+class Encounter : public HeldAtStart<EncounterEnemySpawner>
+{
+protected:
+    std::string BattleState() const override { return "Encounter"; }
 
     int EnemyCount() const { return static_cast<int>(field->GetEnemyUnits().size()); }
 
-    Battlefield* field = nullptr;
-    EncounterEnemySpawner* spawner = nullptr;
+    EncounterEnemySpawner*& spawner = manager;
 };
 
 TEST_F(Encounter, PicksThePoolByTheDrawnWeight)
@@ -493,23 +501,10 @@ TEST_F(Encounter, NamesItsPoolsForLoading)
         EXPECT_NE(std::find(loadedArchetypes.begin(), loadedArchetypes.end(), name), loadedArchetypes.end()) << name;
 }
 
-class Tutorial : public BattleTest
+class Tutorial : public HeldAtStart<TutorialEncounterManager>
 {
 protected:
     std::string BattleState() const override { return "Tutorial"; }
-
-    // The turn held at its start: the tests send the summons themselves.
-    void SetUp() override
-    {
-        BattleTest::SetUp();
-        StartBattle();
-        Phases()->waiting = true;
-        Step();
-        field = Find<Battlefield>("Battlefield");
-        tutorial = Find<TutorialEncounterManager>("Battlefield");
-        ASSERT_NE(field, nullptr);
-        ASSERT_NE(tutorial, nullptr);
-    }
 
     void Summon()
     {
@@ -524,8 +519,7 @@ protected:
     }
     bool Won() const { return Object("WinMarker") != nullptr; }
 
-    Battlefield* field = nullptr;
-    TutorialEncounterManager* tutorial = nullptr;
+    TutorialEncounterManager*& tutorial = manager;
 };
 
 TEST_F(Tutorial, ReleasesThreeWavesFrontFirstAndRetriesAFullRowLater)

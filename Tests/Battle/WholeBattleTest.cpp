@@ -159,7 +159,9 @@ TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
               << " cards played\n";
     // The tutorial's pick comes at its third turn.
     if (draft != nullptr && turns >= 3)
+    {
         EXPECT_TRUE(drafted);
+    }
     EXPECT_EQ(capture->Text(), "");
 }
 
