@@ -277,9 +277,11 @@ TEST_F(CombatTest, PiercingPassesTheOverkillDownTheRowAndDeathsWaitForTheResolut
     EXPECT_FALSE(frontObject->IsDestroyed());
     EXPECT_FALSE(secondObject->IsDestroyed());
     ASSERT_TRUE(StepUntil([&] { return recorder.Count("AttackResolved") > 0; }, 2.0f));
-    EXPECT_TRUE(frontObject->IsDestroyed());
-    EXPECT_TRUE(secondObject->IsDestroyed());
+    // Died at the resolution and removed by the space in that frame.
     EXPECT_EQ(recorder.Count("EnemyUnitDied"), 2);
+    EXPECT_TRUE(field->GetNodeObject(0, 0, false)->GetChildren().empty());
+    EXPECT_TRUE(field->GetNodeObject(0, 1, false)->GetChildren().empty());
+    EXPECT_EQ(field->GetRowUnits(0, false), std::vector<UnitBehavior*>{third});
     EXPECT_NEAR(FirstAt(recorder, "AttackResolved") - blow, 0.4f, kSlack);
     EXPECT_EQ(recorder.Count("AttackedByUnit"), 1);
     (void)start;

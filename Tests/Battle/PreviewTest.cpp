@@ -187,6 +187,37 @@ TEST_F(PreviewTest, AUnitRemovedOnDeathDiesOnceInAPreviewTheShipAtEveryResolutio
     EXPECT_FALSE(victim->died);
 }
 
+// Two differences the preview keeps: a Striker goes on hitting its dead target, and an
+// enemy Striker that clears its row turns on the ship; the real combat loses those blows.
+TEST_F(PreviewTest, StrikersKeepStrikingInThePreviewWhereTheRealCombatLosesTheirBlows)
+{
+    const auto striker = [](UnitBehavior& u) {
+        u.attacksPerTurn = 3;
+        u.keywords.lightspeed = true;
+    };
+    Place(0, 0, false, striker);
+    Place(0, 0, true, [](UnitBehavior& u) {
+        u.health = 5;
+        u.attack = 0;
+    });
+    Place(1, 0, true, striker);
+    UnitBehavior* dead = Place(1, 0, false, [](UnitBehavior& u) {
+        u.health = 5;
+        u.attack = 0;
+    });
+    Place(1, 1, false);
+    Send("SwappedUnits");
+    EXPECT_EQ(Predicted(0, 0, true), -10);
+    EXPECT_EQ(field->playerShipPredicted, -20);
+    EXPECT_EQ(Predicted(1, 0, false), -30);
+
+    DeathNote death(dead);
+    EnterCombat();
+    FinishCombat();
+    EXPECT_EQ(ship->currentHealth, 30);
+    EXPECT_EQ(death.health, -5);
+}
+
 TEST_F(PreviewTest, APreviewAskedForInsideAPreviewDoesNotRun)
 {
     Place(0, 0, true);

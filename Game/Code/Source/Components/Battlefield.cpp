@@ -383,6 +383,8 @@ void Battlefield::RunSimulation()
         // preview skips an attacker at or below 0 health.
         if (attacker == nullptr || attacker->currentHealth <= 0)
             continue;
+        // The preview's dead stay on their nodes, so a later attacker of the row strikes
+        // them where the real combat, its dead removed, loses the attack or goes past.
         attacker->AttackImmediately(FindTarget(*attacker));
     }
     for (const char* name : {"CombatEnded", "ExitCombatDamagePhase", "EnterResolutionUpkeepPhase"})

@@ -24,6 +24,8 @@ constexpr const char* kLightspeedVFX = "VZ Lightspeed VFX 02 Left";
 constexpr const char* kLightspeedOldVFX = "VZ Lightspeed VFX 01 Left";
 constexpr const char* kUnbreakableStaticVFX = "xqorbin unbreakable static";
 constexpr const char* kUnbreakableVFX = "xqorbin unbreakable";
+// Two names as the animation data has them: the keyword's own, and the one the end of
+// combat stops (also in the preview, whose "ExitCombatDamagePhase" every unit hears).
 constexpr const char* kGravityVFX = "VZ Gravity VFX Static 04";
 constexpr const char* kGravityCombatVFX = "VZ Gravity VFX 01 Static";
 constexpr const char* kShockVFX = "VZ Shock VFX 01";
