@@ -25,8 +25,7 @@ const std::string kPath = "/tmp/halvern_bench_data_" + std::to_string(getpid()) 
 // {"Objects": [{"Everything": {...}}, ...]} of about 1 MB, every field kind in each object.
 const std::string& DataText()
 {
-    static const std::string text = []
-    {
+    static const std::string text = [] {
         std::string out = "// Generated for the benchmark.\n{\n  \"Objects\": [\n";
         for (int i = 0; out.size() < (1u << 20); ++i)
         {
@@ -64,7 +63,8 @@ struct SilentLog
     std::FILE* sink;
 };
 
-template <typename F> void Timed(benchmark::State& state, double& average, F&& body)
+template <typename F>
+void Timed(benchmark::State& state, double& average, F&& body)
 {
     double total = 0.0;
     for (auto _ : state)
@@ -81,13 +81,11 @@ template <typename F> void Timed(benchmark::State& state, double& average, F&& b
 static void BM_RawDocumentParse(benchmark::State& state)
 {
     const std::string& text = DataText();
-    Timed(state, rawNanoseconds,
-          [&]
-          {
-              JsonDocument document;
-              document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
-              benchmark::DoNotOptimize(document.IsObject());
-          });
+    Timed(state, rawNanoseconds, [&] {
+        JsonDocument document;
+        document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
+        benchmark::DoNotOptimize(document.IsObject());
+    });
 }
 BENCHMARK(BM_RawDocumentParse)->Unit(benchmark::kMillisecond);
 
@@ -97,20 +95,18 @@ static void BM_ParserAndDeserialize(benchmark::State& state)
     DataText();
     SilentLog silent;
     std::vector<std::unique_ptr<Everything>> objects;
-    Timed(state, fullNanoseconds,
-          [&]
-          {
-              Parser parser(kPath);
-              const JsonValue& list = parser.root["Objects"];
-              objects.resize(list.Size());
-              for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
-              {
-                  if (!objects[i])
-                      objects[i] = std::make_unique<Everything>();
-                  Parser::Read(objects[i].get(), list[i]);
-              }
-              benchmark::DoNotOptimize(objects.back()->speed);
-          });
+    Timed(state, fullNanoseconds, [&] {
+        Parser parser(kPath);
+        const JsonValue& list = parser.root["Objects"];
+        objects.resize(list.Size());
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
+        {
+            if (!objects[i])
+                objects[i] = std::make_unique<Everything>();
+            Parser::Read(objects[i].get(), list[i]);
+        }
+        benchmark::DoNotOptimize(objects.back()->speed);
+    });
     state.counters["objects"] = double(objects.size());
 }
 BENCHMARK(BM_ParserAndDeserialize)->Unit(benchmark::kMillisecond);

@@ -53,8 +53,8 @@ static void BM_PlainMapFourCallbacks(benchmark::State& state)
     {
         listeners.push_back(std::make_unique<Listener>());
         Listener* listener = listeners.back().get();
-        callbacks[kName].push_back([listener](const Event* event)
-                                   { listener->OnEvent(static_cast<const NamedEvent*>(event)); });
+        callbacks[kName].push_back(
+            [listener](const Event* event) { listener->OnEvent(static_cast<const NamedEvent*>(event)); });
     }
     for (auto _ : state)
     {

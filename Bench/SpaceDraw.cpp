@@ -10,18 +10,13 @@
 // empty stand-ins: what is left is our own CPU time (submission, matrices,
 // uniform names, sorting, the object walk). The driver's share is the difference.
 
-#include "ComponentFactory.h"
-#include "Engine.h"
+#include "BenchGL.h"
 #include "GameObject.h"
-#include "Logger.h"
-#include "NoDriver.h"
 #include "Renderer.h"
-#include "ResourceManager.h"
 #include "Space.h"
 #include "SpaceManager.h"
 #include "Sprite.h"
 #include "Transform.h"
-#include "Window.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -41,15 +36,6 @@ struct World
 {
     World()
     {
-        Logger::GetInstance()->consoleLevel = Logger::WARNING;
-        Engine::GetInstance()->window = &window;
-        window.decorated = true;
-        window.width = 1280;
-        window.height = 720;
-        window.Init();
-        ComponentFactory::GetInstance()->Load();
-        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
-        manager->Update(0.0f); // the empty first state
         for (int i = 0; i < kSprites; ++i)
         {
             auto* object = new GameObject("Sprite" + std::to_string(i));
@@ -64,17 +50,10 @@ struct World
         }
         manager->Update(0.0f);
     }
-    ~World()
-    {
-        manager->Shutdown();
-        ResourceManager::GetInstance()->Shutdown();
-        window.Shutdown();
-        Engine::GetInstance()->window = nullptr;
-    }
 
-    Window window{"Quennary"};
-    SpaceManager* manager = SpaceManager::GetInstance();
-    Space* space = nullptr;
+    Bench::MainSpaceWindow main;
+    SpaceManager* manager = main.manager;
+    Space* space = main.space;
 };
 
 World& TheWorld()
@@ -106,7 +85,7 @@ void BM_FrameOurCode(benchmark::State& state)
 {
     World& world = TheWorld();
     glFinish();
-    NoDriver stubs;
+    Bench::NoDriver stubs;
     for (auto _ : state)
         Frame(world);
     state.counters["sprites"] = kSprites;

@@ -1,6 +1,6 @@
 // A screen of 40 labels of 50 characters (2000 glyphs) drawn through the space
 // manager (update, the spaces' draw, post effects, composite) into a real GL
-// context at 1920 x 1080; needs a display (Xvfb). Run from the repository root:
+// context at 1280 x 720; needs a display (Xvfb). Run from the repository root:
 //
 //   build/bin/BenchTextDraw
 //
@@ -10,18 +10,13 @@
 // stand-ins: our own CPU time. "per_glyph" is the frame's time over its 2000
 // glyphs; the goal for our code is 1.5 us a glyph.
 
-#include "ComponentFactory.h"
-#include "Engine.h"
+#include "BenchGL.h"
 #include "GameObject.h"
-#include "Logger.h"
-#include "NoDriver.h"
-#include "ResourceManager.h"
 #include "Space.h"
 #include "SpaceManager.h"
 #include "SpriteText.h"
 #include "Text.h"
 #include "Transform.h"
-#include "Window.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -35,44 +30,30 @@ constexpr int kGlyphs = kLabels * 50;
 // 50 characters, every one with coverage or a blank's advance.
 constexpr const char* kLine = "Deal 3 damage to every enemy unit in the front row";
 
-// The window and two spaces, one of Texts and one of SpriteTexts; a benchmark
+// The main space of Texts and a second space of SpriteTexts; a benchmark
 // draws the objects of one of them.
-struct World
+struct World : Bench::MainSpaceWindow
 {
     World()
     {
         static_assert(std::char_traits<char>::length(kLine) == 50);
-        Logger::GetInstance()->consoleLevel = Logger::WARNING;
-        Engine::GetInstance()->window = &window;
-        window.decorated = true;
-        window.width = 1920;
-        window.height = 1080;
-        window.Init();
-        ComponentFactory::GetInstance()->Load();
-        texts = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
+        texts = space;
         sprites = manager->CreateSpace(SpaceRequest{"SpriteTexts", "", nullptr, SpacePlacement::Front});
-        manager->Update(0.0f); // the empty first states
+        manager->Update(0.0f); // its empty first state
         for (int i = 0; i < kLabels; ++i)
         {
             const glm::vec2 at(0.0f, 2.7f - 5.4f * static_cast<float>(i) / (kLabels - 1));
             auto* text = new Text();
-            text->fontSize = 22;
+            text->fontSize = 33; // 22 pixels at 1280 across
             text->alignment = Text::Align_Middle_Center;
             text->text = kLine;
             texts->AddObject(Label(text, at));
             auto* sprite = new SpriteText();
-            sprite->scale = 0.9f;
+            sprite->scale = 0.6f;
             sprite->text = kLine;
             sprites->AddObject(Label(sprite, at - glm::vec2(0.0f, 0.05f)));
         }
         manager->Update(0.0f);
-    }
-    ~World()
-    {
-        manager->Shutdown();
-        ResourceManager::GetInstance()->Shutdown();
-        window.Shutdown();
-        Engine::GetInstance()->window = nullptr;
     }
 
     static GameObject* Label(Component* text, glm::vec2 at)
@@ -84,10 +65,10 @@ struct World
     }
 
     // Only the space's objects are drawn; both spaces still run their passes.
-    void Show(Space* space)
+    void Show(Space* shown)
     {
-        texts->graphicsSpace.renders = space == texts;
-        sprites->graphicsSpace.renders = space == sprites;
+        texts->graphicsSpace.renders = shown == texts;
+        sprites->graphicsSpace.renders = shown == sprites;
     }
 
     void Frame()
@@ -96,8 +77,6 @@ struct World
         manager->Draw();
     }
 
-    Window window{"Quennary"};
-    SpaceManager* manager = SpaceManager::GetInstance();
     Space* texts = nullptr;
     Space* sprites = nullptr;
 };
@@ -133,7 +112,7 @@ void OurCode(benchmark::State& state, bool spriteTexts)
     world.Show(spriteTexts ? world.sprites : world.texts);
     world.Frame();
     glFinish();
-    NoDriver stubs;
+    Bench::NoDriver stubs;
     for (auto _ : state)
         world.Frame();
     Report(state);

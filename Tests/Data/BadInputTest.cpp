@@ -5,8 +5,12 @@
 #include "DataFiles.h"
 #include "Everything.h"
 #include "Parser.h"
+#include "ParticleManager.h"
+#include "ParticlePattern.h"
+#include "ResourceManager.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <regex>
@@ -36,10 +40,8 @@ bool Same(const JsonValue& file, const JsonValue& written, bool fixedLength)
         return written.IsDouble() ? float(file.GetDouble()) == float(written.GetDouble())
                                   : file.GetDouble() == written.GetDouble();
     case rapidjson::kTrueType:
-    case rapidjson::kFalseType:
-        return file.IsBool() && file.GetBool() == written.GetBool();
-    case rapidjson::kStringType:
-        return file.IsString() && std::strcmp(file.GetString(), written.GetString()) == 0;
+    case rapidjson::kFalseType: return file.IsBool() && file.GetBool() == written.GetBool();
+    case rapidjson::kStringType: return file.IsString() && std::strcmp(file.GetString(), written.GetString()) == 0;
     case rapidjson::kArrayType:
         if (!file.IsArray() || file.Size() < written.Size() || (!fixedLength && file.Size() != written.Size()))
             return false;
@@ -47,8 +49,7 @@ bool Same(const JsonValue& file, const JsonValue& written, bool fixedLength)
             if (!Same(file[i], written[i], fixedLength))
                 return false;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -58,9 +59,13 @@ struct Outcome
     int failed = 0;
 };
 
+// The keys of fixed arrays, which may be given longer in a file than they are read.
+const std::set<std::string> kFixedArrays = {"offset", "colour", "cell"};
+
 // Reads `text` as a file into a fresh `T` and checks the outcome against an
-// independent parse of the same text.
-template <typename T> void ReadAndCheck(const std::string& text, Outcome& outcome)
+// independent parse of the same text. The error it failed with; empty when it was read.
+template <typename T>
+std::string ReadAndCheck(const std::string& text, Outcome& outcome, const std::set<std::string>& fixed = kFixedArrays)
 {
     SCOPED_TRACE(text);
     const std::string path = WriteDataFile("bad_input.json", text);
@@ -75,15 +80,19 @@ template <typename T> void ReadAndCheck(const std::string& text, Outcome& outcom
     {
         ++outcome.failed;
         EXPECT_NE(capture.Text().find(std::string("): ") + e.what() + "\n"), std::string::npos) << e.what();
-        return;
+        return e.what();
     }
     ++outcome.read;
 
-    ASSERT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
     JsonDocument file;
     file.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
-    ASSERT_FALSE(file.HasParseError());
-    ASSERT_TRUE(file.IsObject() && file.HasMember(object.GetName().c_str()));
+    EXPECT_FALSE(file.HasParseError());
+    if (file.HasParseError() || !file.IsObject() || !file.HasMember(object.GetName().c_str()))
+    {
+        ADD_FAILURE() << "read without its object";
+        return "";
+    }
     const JsonValue& members = file[object.GetName().c_str()];
 
     JsonDocument written;
@@ -91,7 +100,6 @@ template <typename T> void ReadAndCheck(const std::string& text, Outcome& outcom
     object.Serialize(values, written.GetAllocator());
     T fresh;
     fresh.Serialize(defaults, written.GetAllocator());
-    const std::set<std::string> fixed = {"offset", "colour", "cell"};
     for (SerializeField* field : object.fields)
     {
         const JsonValue& value = values[field->name.c_str()];
@@ -101,6 +109,7 @@ template <typename T> void ReadAndCheck(const std::string& text, Outcome& outcom
         else
             EXPECT_EQ(value, defaults[field->name.c_str()]) << field->name << " keeps its default";
     }
+    return "";
 }
 
 // Copies of `text` with one to three bytes changed, deleted or inserted, or a
@@ -132,11 +141,8 @@ std::vector<std::string> Mutations(const std::string& text, int copies)
                 if (at < mutated.size())
                     mutated.erase(at, 1);
                 break;
-            case 2:
-                mutated.insert(at, 1, byte);
-                break;
-            default:
-            {
+            case 2: mutated.insert(at, 1, byte); break;
+            default: {
                 // Tokens from the start, so strings are matched whole; keys are skipped.
                 std::vector<std::pair<std::size_t, std::size_t>> found;
                 for (auto it = std::sregex_iterator(mutated.begin(), mutated.end(), token);
@@ -198,4 +204,61 @@ TEST(BadInput, ChangedDeletedAndInsertedBytes)
     // Both ways out are taken, so the checks above ran on each.
     EXPECT_GT(outcome.read, 20);
     EXPECT_GT(outcome.failed, 20);
+}
+
+// Particle patterns through the manager that loads them: a file that reads gives
+// a pattern of its values, any other gives the reader's logged error, the
+// manager's warning and no pattern.
+TEST(BadInput, ParticlePatternFiles)
+{
+    const std::set<std::string> arrays = {"Color1", "Color2", "Offset", "Scale1", "Scale2", "SpawnAreaSize"};
+    const std::filesystem::path root = std::filesystem::current_path();
+    std::vector<std::string> texts;
+    const std::string sparks = ReadFile("Assets/ParticlePatterns/Sparks.ptn");
+    ASSERT_FALSE(sparks.empty());
+    for (std::size_t length = 0; length <= sparks.size(); length += 3)
+        texts.push_back(sparks.substr(0, length));
+    for (const char* name : {"Sparks", "Embers", "Burst", "Trail", "EngineTrail"})
+    {
+        const std::string text = ReadFile(std::string("Assets/ParticlePatterns/") + name + ".ptn");
+        ASSERT_FALSE(text.empty()) << name;
+        texts.push_back(text);
+        for (const std::string& mutated : Mutations(text, 150))
+            texts.push_back(mutated);
+    }
+
+    Outcome outcome;
+    for (const std::string& text : texts)
+    {
+        const std::string error = ReadAndCheck<ParticlePattern>(text, outcome, arrays);
+        const bool reads = error.empty();
+        SCOPED_TRACE(text);
+        WriteDataFile("Assets/ParticlePatterns/Fuzz.ptn", text);
+        std::filesystem::current_path(TestFolder());
+        LogCapture capture(2);
+        ParticleManager manager;
+        ParticlePattern* pattern = manager.GetPattern("Fuzz");
+        std::filesystem::current_path(root);
+        const std::string log = capture.Text();
+        const bool warned =
+            log.find("EXCEPTION: Tried to read a particle pattern file that isn't available.") != std::string::npos;
+        EXPECT_EQ(pattern != nullptr, reads);
+        EXPECT_EQ(warned, !reads) << log;
+        if (!reads)
+        {
+            // The same error, naming the pattern's file.
+            std::string expected = error;
+            const std::string readPath = TestFolder() + "bad_input.json";
+            if (const std::size_t at = expected.find(readPath); at != std::string::npos)
+                expected.replace(at, readPath.size(), "Assets/ParticlePatterns/Fuzz.ptn");
+            EXPECT_NE(log.find("): " + expected + "\n"), std::string::npos) << log;
+        }
+        else if (pattern != nullptr)
+        {
+            EXPECT_NE(pattern->behaviors.movement, nullptr);
+        }
+    }
+    ResourceManager::GetInstance()->Shutdown();
+    EXPECT_GT(outcome.read, 50);
+    EXPECT_GT(outcome.failed, 50);
 }

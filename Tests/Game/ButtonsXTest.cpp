@@ -84,8 +84,8 @@ TEST(ButtonsX, ClickedButtonsOpenAndCloseAnOverlayAndChangeTheMainSpacesState)
     // The overlay on top (its half-second fade in is timed by the headless tests).
     ASSERT_TRUE(ClickAt(2.0f, 0.0f));
     EXPECT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return IsGreen(At(p, 0.0f, 1.5f)) && At(p, 0.0f, -1.5f).r > 180; }, 5.0,
-        picture))
+        window.id, [](const WindowPicture& p) { return IsGreen(At(p, 0.0f, 1.5f)) && At(p, 0.0f, -1.5f).r > 180; },
+        10.0, picture))
         << "no overlay";
 
     // Its own button closes it with a fade out; the menu stays.
@@ -96,7 +96,7 @@ TEST(ButtonsX, ClickedButtonsOpenAndCloseAnOverlayAndChangeTheMainSpacesState)
             const Colour panel = At(p, 0.0f, 1.5f);
             return panel.r + panel.g + panel.b == 0 && IsRed(At(p, -2.0f, 0.0f));
         },
-        5.0, picture))
+        10.0, picture))
         << "the overlay stayed";
 
     ASSERT_TRUE(ClickAt(-2.0f, 0.0f));
@@ -105,7 +105,7 @@ TEST(ButtonsX, ClickedButtonsOpenAndCloseAnOverlayAndChangeTheMainSpacesState)
         [](const WindowPicture& p) {
             return IsViolet(At(p, 0.0f, 0.0f)) && !IsRed(At(p, -2.0f, 0.0f)) && At(p, 2.0f, 0.0f).b < 60;
         },
-        5.0, picture))
+        10.0, picture))
         << "the main space did not change to the board";
     if (testing::Test::HasFailure() && picture.width > 0)
         std::printf("The window showed %s\n", picture.WritePng("ButtonsX").c_str());

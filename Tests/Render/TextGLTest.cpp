@@ -1,11 +1,8 @@
-#include "ComponentFactory.h"
-#include "Engine.h"
 #include "Font.h"
 #include "FontSource.h"
 #include "GameObject.h"
-#include "RenderGL.h"
 #include "Space.h"
-#include "SpaceManager.h"
+#include "SpaceGL.h"
 #include "SpriteText.h"
 #include "Text.h"
 #include "Transform.h"
@@ -22,40 +19,17 @@ using namespace Halvern::Testing;
 namespace
 {
 // The engine's own window at 640 x 360 (64 pixels to the world unit, the
-// origin at (320, 180)), the real assets, the factory and the space manager.
-// A failing case leaves the last image it read as a PNG.
-class TextGL : public testing::Test
+// origin at (320, 180)) with "MainSpace" started and its lens effect off, so
+// coverage is read exactly where it was drawn.
+class TextGL : public SpaceGL
 {
 protected:
     void SetUp() override
     {
-        Engine::GetInstance()->window = &window;
-        window.decorated = true;
-        window.width = 640;
-        window.height = 360;
-        window.Init();
-        ASSERT_TRUE(Renderer::glLoaded);
-        ComponentFactory::GetInstance()->Load();
-        manager->Init();
-        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
-        space->Update(0.0f);
-        // No lens effect: coverage is read exactly where it was drawn.
+        SpaceGL::SetUp();
+        space = MakeSpace("MainSpace");
         for (PostEffect& effect : space->postEffects)
             effect.enabled = false;
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && image.width > 0)
-        {
-            const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-            const std::string path = image.WritePng(std::string(info->test_suite_name()) + "." + info->name());
-            std::printf("The last image read is in %s\n", path.c_str());
-        }
-        manager->Shutdown();
-        ResourceManager::GetInstance()->Shutdown();
-        window.Shutdown();
-        Engine::GetInstance()->window = nullptr;
     }
 
     GameObject* AddObject(Component* component, glm::vec2 at, glm::vec2 size)
@@ -67,26 +41,8 @@ protected:
         return object;
     }
 
-    void Frame()
-    {
-        manager->Update(0.0f);
-        manager->Draw();
-    }
-
     // The space's scene as drawn this frame, row 0 at the bottom.
-    const Image& ReadScene()
-    {
-        const ViewportView* view = space->sceneView;
-        image.width = view->pixelWidth;
-        image.height = view->pixelHeight;
-        image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, view->framebuffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        HV_CHECK_GL();
-        return image;
-    }
+    const Image& ReadScene() { return ReadView(space->sceneView); }
 
     // The lit pixels' bounding box (row 0 at the bottom) within a rectangle; empty (x0 > x1) when none.
     struct Box
@@ -108,10 +64,7 @@ protected:
         return box;
     }
 
-    Window window{"Quennary"};
-    SpaceManager* manager = SpaceManager::GetInstance();
     Space* space = nullptr;
-    Image image;
 };
 } // namespace
 

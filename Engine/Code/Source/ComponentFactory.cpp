@@ -2,6 +2,7 @@
 
 #include "CollisionColorChange.h"
 #include "Logger.h"
+#include "ParticleEmitter.h"
 #include "PhysBounce.h"
 #include "Physics.h"
 #include "Reactive.h"
@@ -40,6 +41,7 @@ void ComponentFactory::Load()
     Register<CollisionColorChange>();
     Register<SoundPlayer>();
     Register<Reactive>();
+    Register<ParticleEmitter>();
     Register<Text>();
     // --- engine component registrations: end ---
 }

@@ -1,14 +1,55 @@
 #pragma once
 
-// Empty stand-ins for the GL entry points a frame reaches, swapped in while an
-// instance lives: what a frame then costs is our own CPU time. Uniform lookups
-// find every name, so the uniform path runs in full.
+// What the drawing benchmarks share: the engine's window with an empty main
+// space, and empty stand-ins for the GL entry points.
 
-#include <glad/gl.h>
+#include "ComponentFactory.h"
+#include "Engine.h"
+#include "Logger.h"
+#include "Renderer.h"
+#include "ResourceManager.h"
+#include "Space.h"
+#include "SpaceManager.h"
+#include "Window.h"
 
 #include <functional>
 #include <vector>
 
+namespace Halvern::Bench
+{
+
+// A 1280 x 720 window and "MainSpace" started on its empty first state, with
+// the engine's components registered; all shut down again at the end.
+struct MainSpaceWindow
+{
+    MainSpaceWindow()
+    {
+        Logger::GetInstance()->consoleLevel = Logger::WARNING;
+        Engine::GetInstance()->window = &window;
+        window.decorated = true;
+        window.width = 1280;
+        window.height = 720;
+        window.Init();
+        ComponentFactory::GetInstance()->Load();
+        space = manager->CreateSpace(SpaceRequest{"MainSpace", "", nullptr, SpacePlacement::Front});
+        manager->Update(0.0f); // the empty first state
+    }
+    ~MainSpaceWindow()
+    {
+        manager->Shutdown();
+        ResourceManager::GetInstance()->Shutdown();
+        window.Shutdown();
+        Engine::GetInstance()->window = nullptr;
+    }
+
+    Window window{"Quennary"};
+    SpaceManager* manager = SpaceManager::GetInstance();
+    Space* space = nullptr;
+};
+
+// Empty stand-ins for the GL entry points a frame reaches, swapped in while
+// the object lives. Uniform lookups find every name, so the uniform path runs
+// in full; what is left to time is our own CPU work.
 struct NoDriver
 {
     NoDriver()
@@ -18,6 +59,7 @@ struct NoDriver
         Swap(glad_glUniform1f, [](GLint, GLfloat) {});
         Swap(glad_glUniform1i, [](GLint, GLint) {});
         Swap(glad_glUniform2fv, [](GLint, GLsizei, const GLfloat*) {});
+        Swap(glad_glUniform3fv, [](GLint, GLsizei, const GLfloat*) {});
         Swap(glad_glUniform4fv, [](GLint, GLsizei, const GLfloat*) {});
         Swap(glad_glUniformMatrix4fv, [](GLint, GLsizei, GLboolean, const GLfloat*) {});
         Swap(glad_glActiveTexture, [](GLenum) {});
@@ -34,6 +76,8 @@ struct NoDriver
         Swap(glad_glScissor, [](GLint, GLint, GLsizei, GLsizei) {});
         Swap(glad_glEnable, [](GLenum) {});
         Swap(glad_glDisable, [](GLenum) {});
+        Swap(glad_glBlendFunc, [](GLenum, GLenum) {});
+        Swap(glad_glDepthMask, [](GLboolean) {});
         Swap(glad_glGetIntegerv, [](GLenum, GLint* value) { *value = 0; });
         Swap(glad_glGetError, []() -> GLenum { return GL_NO_ERROR; });
     }
@@ -42,8 +86,6 @@ struct NoDriver
         for (auto& restore : restores)
             restore();
     }
-    NoDriver(const NoDriver&) = delete;
-    NoDriver& operator=(const NoDriver&) = delete;
 
     template <typename Pointer, typename Stub>
     void Swap(Pointer& pointer, Stub stub)
@@ -55,3 +97,5 @@ struct NoDriver
 
     std::vector<std::function<void()>> restores;
 };
+
+} // namespace Halvern::Bench
