@@ -258,10 +258,10 @@ void BattleTest::ResetBattleGlobals()
     // Each global of the battle rules is set back here as it is added: the simulation
     // flag, the award statistics, the developer toggles, the previous card-list path.
     SimulationRunning = false;
-    ActionCardsPlayed = 0;
-    PreviousCardListPath.clear();
     DebugEnemiesAttack = true;
     DebugPlayerFirst = false;
+    ActionCardsPlayed = 0;
+    PreviousCardListPath.clear();
 }
 
 } // namespace Halvern::Testing

@@ -301,25 +301,26 @@ TEST_F(UnitEffectTest, UtilityDiscardsOnlyWhatTheHandHoldsAndSitsOutThePreview)
 class LeafTest : public UnitEffectTest, public testing::WithParamInterface<std::string>
 {
 protected:
-    // Fires the leaf unit's trigger the way the battle does.
+    bool Is(const char* trigger) const { return GetParam().rfind(trigger, 0) == 0; }
+    // Fires the leaf unit's trigger the way the battle does. The upkeep comes after a
+    // real combat, so Undefeated is measured from the upkeep's start.
     void FireTrigger(UnitBehavior* unit, UnitBehavior* enemy)
     {
-        const std::string& leaf = GetParam();
-        if (leaf.rfind("Fighter", 0) == 0)
+        if (Is("Fighter"))
             EventSystem::Send(unit->GetOwner(), new NamedEvent("UnitAttacked"));
-        else if (leaf.rfind("Memento", 0) == 0)
+        else if (Is("Memento"))
             unit->ChangeHealth(-100);
-        else if (leaf.rfind("Reaction", 0) == 0)
+        else if (Is("Reaction"))
         {
             auto* spark = new GameObject(*Archetypes::GetArchetype("Spark"));
             space->AddObject(spark);
             cards->PlayCard(spark, Node(0, 0)->GetComponent<UnitNode>());
         }
-        else if (leaf.rfind("Retaliate", 0) == 0)
+        else if (Is("Retaliate"))
             EventSystem::Send(unit->GetOwner(), new UnitAttackEvent("AttackedByUnit", enemy));
         else
         {
-            ASSERT_TRUE(PlayToNext(PhaseManager::ResolutionMovement));
+            ASSERT_TRUE(RunToPhase(PhaseManager::ResolutionMovement));
         }
     }
 };
@@ -335,14 +336,21 @@ TEST_P(LeafTest, LoadsFromItsArchetypeAndFiresOnItsTrigger)
     EXPECT_FLOAT_EQ(effect->vfxTime, 0.25f);
     EXPECT_EQ(effect->battlefield, field);
     const std::string kind = leaf.substr(leaf.find("Effect") + 6);
-    const char* trigger = leaf.rfind("Fighter", 0) == 0     ? "UnitAttacked"
-                          : leaf.rfind("Memento", 0) == 0   ? "CardDeath"
-                          : leaf.rfind("Reaction", 0) == 0  ? "ActionCardPlayedInRow"
-                          : leaf.rfind("Retaliate", 0) == 0 ? "AttackedByUnit"
-                                                            : "EnterResolutionUpkeepPhase";
+    const char* trigger = Is("Fighter")     ? "UnitAttacked"
+                          : Is("Memento")   ? "CardDeath"
+                          : Is("Reaction")  ? "ActionCardPlayedInRow"
+                          : Is("Retaliate") ? "AttackedByUnit"
+                                            : "EnterResolutionUpkeepPhase";
     EXPECT_EQ(effect->listenedEvents, (Strings{"StartSimulation", "EndSimulation", "QueryEffectsData", trigger}));
     EXPECT_EQ(effect->target,
               kind == "Utility" ? TargetedUnitEffect::SELF : TargetedUnitEffect::OPPOSING_UNIT_FRONTONLY);
+    // The combat runs to its own end, so no attack is left half done.
+    if (Is("Undefeated"))
+    {
+        ASSERT_TRUE(EndTurnAndRunTo(PhaseManager::ResolutionUpkeep));
+    }
+    const int health = enemy->currentHealth;
+    const int shield = enemy->shield;
     recorder.Hear<ManaChangedEvent>(space, "ManaChanged");
 
     FireTrigger(unit, enemy);
@@ -350,11 +358,11 @@ TEST_P(LeafTest, LoadsFromItsArchetypeAndFiresOnItsTrigger)
     if (kind == "Buff")
         EXPECT_EQ(enemy->keywords.unbreakable, 1);
     else if (kind == "Damage")
-        EXPECT_EQ(enemy->currentHealth, 17);
+        EXPECT_EQ(enemy->currentHealth, health - 3);
     else if (kind == "Debuff")
         EXPECT_EQ(enemy->keywords.shock, 2);
     else if (kind == "Stats")
-        EXPECT_EQ(enemy->shield, 2);
+        EXPECT_EQ(enemy->shield, shield + 2);
     else
     {
         const std::vector<RecordedEvent> changes = recorder.Of("ManaChanged");
@@ -405,6 +413,10 @@ TEST_F(UnitEffectTest, DeathEffectsOnTheirOwnSideEndWithOneDeathEach)
         units.front()->ChangeHealth(-5);
         for (const auto& heard : deaths)
             EXPECT_EQ(heard->Count("CardDeath"), 1);
+        // The dead take no more damage: the first stays at 0, each other one took one blow.
+        EXPECT_EQ(units.front()->currentHealth, 0);
+        for (std::size_t i = 1; i < units.size(); ++i)
+            EXPECT_EQ(units[i]->currentHealth, -45) << Where(units[i]);
         EXPECT_EQ(recorder.Count("PlayerUnitDied") + recorder.Count("EnemyUnitDied"),
                   static_cast<int>(c.places.size()));
         recorder.Clear();

@@ -1,6 +1,12 @@
 #include "RegisterGameComponents.h"
 
 #include "AcidDebuff.h"
+#include "ActionCardBuffs.h"
+#include "ActionCardDebuffs.h"
+#include "ActionCardExecute.h"
+#include "ActionCardStats.h"
+#include "ActionCardTemporary.h"
+#include "ActionCardUtility.h"
 #include "AddCardsOnEvent.h"
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
@@ -131,6 +137,12 @@ void RegisterGameComponents()
     factory->Register<EncounterEnemySpawner>();
     factory->Register<TutorialDraftManager>();
     factory->Register<TutorialEncounterManager>();
+    factory->Register<ActionCardBuffs>();
+    factory->Register<ActionCardDebuffs>();
+    factory->Register<ActionCardExecute>();
+    factory->Register<ActionCardStats>();
+    factory->Register<ActionCardTemporary>();
+    factory->Register<ActionCardUtility>();
 }
 
 } // namespace Halvern

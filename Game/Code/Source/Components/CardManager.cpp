@@ -310,7 +310,8 @@ void CardManager::PlayOnRow(GameObject* card, UnitNode* target, const std::strin
 
 void CardManager::FinishActionCard(GameObject* card, bool abyssal)
 {
-    if (!abyssal && discardPile != nullptr)
+    // A card object made from no archetype has no name to put on the pile.
+    if (!abyssal && discardPile != nullptr && !card->GetArchetypeName().empty())
         discardPile->InsertCard(card->GetArchetypeName(), 0);
     card->Destroy();
     ++actionCardCount;

@@ -1,5 +1,6 @@
 #include "UnitEffectBuff.h"
 
+#include "BuffGrants.h"
 #include "EventSystem.h"
 #include "GameObject.h"
 #include "GrowthBuff.h"
@@ -42,24 +43,7 @@ void UnitEffectBuff::RegisterFields()
 
 void UnitEffectBuff::ApplyEffect(UnitBehavior* target)
 {
-    GameObject* object = target->GetOwner();
-    if (addGrowth > 0)
-        StackingUpkeepEffect::FindOrAdd<GrowthBuff>(object)->AddStacks(addGrowth);
-    if (addStarlight > 0)
-        StackingUpkeepEffect::FindOrAdd<StarlightBuff>(object)->AddStacks(addStarlight);
-    if (addUnbreakable > 0)
-        target->keywords.AddUnbreakable(addUnbreakable);
-    if (addStriker > 0)
-        target->attacksPerTurn = std::clamp(target->attacksPerTurn + addStriker, 1, 3);
-    // Lightspeed shows at once, preview or not.
-    if (lightspeed)
-        target->keywords.SetLightspeed(true);
-    if (piercing)
-        target->keywords.piercing = true;
-    if (ranged)
-        target->keywords.ranged = true;
-    if (conservation)
-        target->keywords.conservation = true;
+    GrantBuffs(*this, *target);
 }
 
 void UnitEffectBuff::OnQueryEffectsData(const NamedEvent* event)
