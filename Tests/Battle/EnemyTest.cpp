@@ -191,7 +191,7 @@ TEST_F(Boss, WithOneRowOrNoGridItKeepsStillInsteadOfLooping)
 
 TEST_F(Boss, PlaysTheLaneCardThenTheBossCardAndHoldsThePhaseMeanwhile)
 {
-    PlaceUnit("TestUnit", field->GetNodeObject(1, 1, true));
+    const UnitBehavior* target = PlaceUnit("TestUnit", field->GetNodeObject(1, 1, true))->GetComponent<UnitBehavior>();
     PlaceUnit("TestUnit", field->GetNodeObject(movement->row, 1, false));
     UnitBehavior* fallen =
         PlaceUnit("TestUnit", field->GetNodeObject(movement->row, 0, false))->GetComponent<UnitBehavior>();
@@ -243,6 +243,8 @@ TEST_F(Boss, PlaysTheLaneCardThenTheBossCardAndHoldsThePhaseMeanwhile)
     EXPECT_NEAR(plays[0].spaceTime - start, 0.6f, 0.02f);
     EXPECT_EQ(plays[0].payload, "target=enemy " + std::to_string(movement->row) + ",1");
     EXPECT_EQ(plays[1].payload, "target=player 1,1");
+    // The boss card's own action component did the work: its damage on the player unit.
+    EXPECT_EQ(target->currentHealth, target->health - 2);
     EXPECT_NEAR(plays[1].spaceTime - start, 1.6f, 0.02f);
 }
 
