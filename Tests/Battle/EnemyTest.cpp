@@ -673,6 +673,18 @@ TEST_F(Draft, EveryTurnAfterDraftsAgain)
     }
 }
 
+TEST_F(Draft, ABadCardNameIsLoggedAndTheOtherOffersStand)
+{
+    draft->firstDraftTurn = 1;
+    draft->cardTwo = "Nobody";
+    LogCapture capture(0);
+    Send("TurnStart");
+    ASSERT_EQ(draft->choices.size(), 2u);
+    EXPECT_EQ(draft->choices[1]->GetArchetypeName(), "PickThree");
+    EXPECT_NE(capture.Text().find("TutorialDraftManager: cannot spawn \"Nobody\""), std::string::npos);
+    EXPECT_TRUE(Phases()->waiting);
+}
+
 TEST_F(Draft, WithoutTheCardManagerOrThePhasesInitNamesWhatIsMissing)
 {
     // The phases go first, so that each round misses one object more.
