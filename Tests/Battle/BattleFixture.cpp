@@ -9,6 +9,7 @@
 #include "RegisterGameComponents.h"
 #include "SpaceManager.h"
 #include "Transform.h"
+#include "Transitioner.h"
 
 #include <exception>
 
@@ -42,7 +43,7 @@ const std::filesystem::path& BattleTest::Root()
 void BattleTest::SetUp()
 {
     Root();
-    std::filesystem::current_path(Root() / "Tests/Battle/Fixtures");
+    std::filesystem::current_path(Folder());
     // The list is parsed when the system is made; a test before this one may have made
     // it from another folder.
     Archetypes::GetInstance()->listFile.ParseFile();
@@ -63,6 +64,8 @@ void BattleTest::TearDown()
 {
     heldCard = nullptr;
     SpaceManager::GetInstance()->Shutdown();
+    // Drops the fades of the spaces just removed, so none holds up the next test's.
+    Transitioner::GetInstance()->Update(0.0f);
     EventSystem::GetInstance()->Shutdown();
     Archetypes::GetInstance()->Shutdown();
     ComponentFactory::GetInstance()->Unload();

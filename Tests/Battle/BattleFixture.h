@@ -40,6 +40,9 @@ protected:
     // The game state the battle space starts with ("Assets/GameStates/<name>.gstate"
     // of the fixture folder); a derived fixture may name its own.
     virtual std::string BattleState() const { return "Battle"; }
+    // The folder the battle runs in, its "Assets" read from there: the fixture folder,
+    // or the repository root for the game's own levels.
+    virtual std::filesystem::path Folder() const { return Root() / "Tests/Battle/Fixtures"; }
 
     // One frame of the game loop at kDt: the space manager's fixed update, then the
     // event system's update (delayed events), then the space manager's update

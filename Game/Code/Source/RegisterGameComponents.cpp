@@ -11,6 +11,8 @@
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
 #include "Battlefield.h"
+#include "BossActionAI.h"
+#include "BossMovement.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
@@ -19,6 +21,7 @@
 #include "Deck.h"
 #include "DiscardPile.h"
 #include "EffectDataContainer.h"
+#include "EncounterEnemySpawner.h"
 #include "FadeOnEvent.h"
 #include "FighterEffectBuff.h"
 #include "FighterEffectDamage.h"
@@ -56,6 +59,8 @@
 #include "RetaliateEffectUtility.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
+#include "TutorialDraftManager.h"
+#include "TutorialEncounterManager.h"
 #include "UndefeatedEffectBuff.h"
 #include "UndefeatedEffectDamage.h"
 #include "UndefeatedEffectDebuff.h"
@@ -82,6 +87,8 @@ void RegisterGameComponents()
     factory->Register<AlertOnStats>();
     factory->Register<ArchetypeLoader>();
     factory->Register<Battlefield>();
+    factory->Register<BossActionAI>();
+    factory->Register<BossMovement>();
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
@@ -89,6 +96,7 @@ void RegisterGameComponents()
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
     factory->Register<EffectDataContainer>();
+    factory->Register<EncounterEnemySpawner>();
     factory->Register<FadeOnEvent>();
     factory->Register<FighterEffectBuff>();
     factory->Register<FighterEffectDamage>();
@@ -126,6 +134,8 @@ void RegisterGameComponents()
     factory->Register<RetaliateEffectUtility>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
+    factory->Register<TutorialDraftManager>();
+    factory->Register<TutorialEncounterManager>();
     factory->Register<UndefeatedEffectBuff>();
     factory->Register<UndefeatedEffectDamage>();
     factory->Register<UndefeatedEffectDebuff>();
