@@ -71,6 +71,21 @@ TEST_F(EffectCombatTest, TwoMementoUnitsKillingEachOtherInCombatEachDieOnce)
     EXPECT_EQ(Object("EnemiesMementoUnit"), nullptr);
 }
 
+// A Memento's damage to a unit whose "AttackResolved" handler ran already in the
+// combat's last resolution: the unit dies when the combat ends, not a turn later.
+TEST_F(EffectCombatTest, AUnitKilledByAMementoAtTheLastResolutionDiesWhenCombatEnds)
+{
+    // Placed first, so it hears "AttackResolved" before the Memento unit does.
+    UnitBehavior* early = Place("TestUnit", 0, 0, false);
+    early->attack = 0;
+    const std::string earlyId = early->GetId();
+    Place("EnemiesMementoUnit", 2, 0);
+    Place("TestUnit", 2, 0, false)->attack = 10;
+    ASSERT_TRUE(EndTurnAndRunTo(PhaseManager::ResolutionUpkeep));
+    Step();
+    EXPECT_EQ(HalvernObject::FindById(earlyId), nullptr);
+}
+
 // The preview's attacks fire Fighter effects, and its deaths Memento effects; their
 // changes show in the predictions and are gone when the preview ends.
 TEST_F(EffectCombatTest, FighterAndMementoEffectsShowInThePreviewAndTheBoardStaysAsItWas)

@@ -218,6 +218,22 @@ TEST_F(PreviewTest, StrikersKeepStrikingInThePreviewWhereTheRealCombatLosesTheir
     EXPECT_EQ(death.health, -5);
 }
 
+// An action card's kill and its "CardPlayed" come in one call, before the space deletes
+// the dead unit: the preview sees the row as empty and the attacker going for the boss.
+TEST_F(PreviewTest, APreviewInTheFrameOfAKillSeesTheNodeEmpty)
+{
+    Place(0, 0, true, [](UnitBehavior& u) { u.attack = 7; });
+    UnitBehavior* enemy = Place(0, 0, false, [](UnitBehavior& u) { u.health = 5; });
+    Send("CardPlayed");
+    EXPECT_EQ(field->enemyBossPredicted, 0);
+    enemy->ChangeHealth(-10);
+    Send("CardPlayed");
+    EXPECT_EQ(field->enemyBossPredicted, -7);
+    Step();
+    Send("CardPlayed");
+    EXPECT_EQ(field->enemyBossPredicted, -7);
+}
+
 TEST_F(PreviewTest, APreviewAskedForInsideAPreviewDoesNotRun)
 {
     Place(0, 0, true);

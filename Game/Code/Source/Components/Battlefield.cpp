@@ -244,6 +244,9 @@ UnitBehavior* Battlefield::UnitOnNode(const GameObject* node)
         return nullptr;
     for (const GameObject* child : node->GetChildren())
     {
+        // A unit that died stays a child until the space deletes it; it holds the node no longer.
+        if (child->IsDestroyed())
+            continue;
         if (UnitBehavior* own = child->GetComponent<UnitBehavior>())
             return own;
         if (UnitBehavior* below = child->GetComponentInChildren<UnitBehavior>())

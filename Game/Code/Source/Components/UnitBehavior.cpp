@@ -571,6 +571,10 @@ void UnitBehavior::OnExitCombatDamagePhase(const NamedEvent* event)
     inCombat = false;
     keywords.gravity = 0;
     StopAnimation(kGravityCombatVFX);
+    // Damage after this unit heard the last "AttackResolved" (a death effect of a unit
+    // heard after it) would otherwise leave it standing below 1 health.
+    if (!simulating && destroyOnDeath && currentHealth < 1)
+        Die();
 }
 
 void UnitBehavior::OnAttackResolved(const NamedEvent* event)
