@@ -4,6 +4,7 @@
 #include "ComponentFactory.h"
 #include "Engine.h"
 #include "GameObject.h"
+#include "Mesh.h"
 #include "RegisterGameComponents.h"
 #include "RenderGL.h"
 #include "Space.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stb/stb_image.h>
+#include <vector>
 
 using namespace Halvern;
 using namespace Halvern::Testing;
@@ -579,4 +581,32 @@ TEST_F(SpaceGL, BatchedDrawsGiveTheSamePixelsAsOneDrawPerSprite)
     if (differing(scene[0], scene[1]) != 0)
         image = scene[1];
     EXPECT_LT(draws[1] * 3, draws[0]) << draws[1] << " batched draws against " << draws[0];
+}
+
+// A mesh rewritten in the middle of a scene pass: the draw queued before the
+// rewrite keeps the old shape, the one after it shows the new.
+TEST_F(SpaceGL, AMeshUpdatedBetweenTwoDrawsOfOnePassShowsBothShapes)
+{
+    Space* space = MakeSpace("MainSpace");
+    Frame(); // the space's shader and texture become the renderer's defaults
+    const auto square = [](float left) {
+        const glm::vec4 white(1.0f);
+        return std::vector<Vertex>{{white, {left + 2.0f, 1.0f, 0.0f}, {1.0f, 1.0f}},
+                                   {white, {left + 2.0f, -1.0f, 0.0f}, {1.0f, 0.0f}},
+                                   {white, {left, -1.0f, 0.0f}, {0.0f, 0.0f}},
+                                   {white, {left, 1.0f, 0.0f}, {0.0f, 1.0f}}};
+    };
+    Mesh mesh(square(-4.0f), {1, 2, 3, 3, 0, 1});
+    Renderer::SetView(space->sceneView);
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Renderer::BeginBatch();
+    Renderer::DrawMesh(&mesh, Renderer::FILL, glm::mat4(1.0f), nullptr, nullptr, glm::vec4(1.0f), Renderer::BIND_ALL);
+    mesh.vertices = square(2.0f);
+    mesh.Update();
+    Renderer::DrawMesh(&mesh, Renderer::FILL, glm::mat4(1.0f), nullptr, nullptr, glm::vec4(1.0f), Renderer::BIND_ALL);
+    Renderer::EndBatch();
+    ReadView(space->sceneView);
+    EXPECT_TRUE(RgbIs(image, 128, 180, kWhiteRgb)) << "the shape before the update";
+    EXPECT_TRUE(RgbIs(image, 512, 180, kWhiteRgb)) << "the shape after it";
+    EXPECT_TRUE(RgbIs(image, 320, 180, kBlackRgb));
 }
