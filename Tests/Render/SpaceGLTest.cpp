@@ -278,8 +278,8 @@ TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
         int output;
         bool darkCorners;
     } cases[] = {
-        {false, false, 1, false}, // the tinted scene itself
-        {true, false, 0, false},  // at rest Chromatic leaves an even picture as it is
+        {false, false, -1, false}, // the scene itself: white leaves nothing to tint
+        {true, false, 0, false},   // at rest Chromatic leaves an even picture as it is
         {false, true, 0, true},
         {true, true, 1, true},
     };
@@ -289,7 +289,8 @@ TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
         chromatic.enabled = c.chromatic;
         vignette.enabled = c.vignette;
         Frame();
-        EXPECT_EQ(space->outputTextureSource, space->effectTextureSources[c.output]);
+        EXPECT_EQ(space->outputTextureSource,
+                  c.output < 0 ? space->sceneTextureSource : space->effectTextureSources[c.output]);
         ReadWindow();
         const Image shown = image;
         EXPECT_TRUE(RgbIs(shown, 320, 180, kWhiteRgb));
@@ -299,7 +300,7 @@ TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
         else
             EXPECT_GT(corner, 250);
         // The window shows the output texture as it is.
-        ReadView(space->effectViews[c.output]);
+        ReadView(c.output < 0 ? space->sceneView : space->effectViews[c.output]);
         for (auto [x, y] : {std::pair{1, 1}, {320, 180}, {100, 300}})
             EXPECT_TRUE(RgbIs(image, x, y, Rgb(glm::u8vec3(shown.At(x, y)))));
     }
