@@ -1,8 +1,8 @@
 #include "GameState.h"
 
+#include "FilePath.h"
 #include "GameObject.h"
 #include "GameStateManager.h"
-#include "FilePath.h"
 #include "Logger.h"
 #include "ResourceManager.h"
 #include "Space.h"

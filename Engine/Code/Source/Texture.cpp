@@ -102,8 +102,8 @@ Decoded Decode(const std::string& nativePath)
         std::fclose(file);
     }
     if (decoded)
-        result.pixels.assign(decoded.get(), decoded.get() + static_cast<std::size_t>(result.width) * result.height *
-                                                                result.channels);
+        result.pixels.assign(decoded.get(),
+                             decoded.get() + static_cast<std::size_t>(result.width) * result.height * result.channels);
     return result;
 }
 
