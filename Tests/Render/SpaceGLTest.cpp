@@ -2,6 +2,7 @@
 #include "Archetypes.h"
 #include "Battlefield.h"
 #include "ComponentFactory.h"
+#include "DriverDraws.h"
 #include "Engine.h"
 #include "GameObject.h"
 #include "Mesh.h"
@@ -498,26 +499,6 @@ TEST_F(BattlefieldGL, EveryNodeIsDrawnWhereTheGridPutsItInItsTint)
     Archetypes::GetInstance()->Shutdown();
 }
 
-namespace
-{
-// Counts the draws that reach the driver, passing them on.
-int driverDraws = 0;
-PFNGLDRAWELEMENTSPROC realDrawElements = nullptr;
-PFNGLDRAWELEMENTSINSTANCEDPROC realDrawElementsInstanced = nullptr;
-
-void CountDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
-{
-    ++driverDraws;
-    realDrawElements(mode, count, type, indices);
-}
-
-void CountDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances)
-{
-    ++driverDraws;
-    realDrawElementsInstanced(mode, count, type, indices, instances);
-}
-} // namespace
-
 // The batched path against one draw per sprite: overlapping, rotated, tinted
 // and translucent sprites at several depths (equal ones too), of three
 // pictures and sheet cells, with circles, an outline and invisible ones
@@ -551,35 +532,23 @@ TEST_F(SpaceGL, BatchedDrawsGiveTheSamePixelsAsOneDrawPerSprite)
             sprite->currentFrame = static_cast<unsigned>(i % 8);
     }
 
-    realDrawElements = glad_glDrawElements;
-    realDrawElementsInstanced = glad_glDrawElementsInstanced;
-    glad_glDrawElements = CountDrawElements;
-    glad_glDrawElementsInstanced = CountDrawElementsInstanced;
     Image scene[2], shown[2];
     int draws[2] = {};
     for (int batched = 0; batched < 2; ++batched)
     {
         Renderer::batching = batched == 1;
-        driverDraws = 0;
+        const DriverDraws counted;
         Frame();
-        draws[batched] = driverDraws;
+        draws[batched] = DriverDraws::count;
         scene[batched] = ReadView(space->sceneView);
         shown[batched] = ReadWindow();
     }
-    glad_glDrawElements = realDrawElements;
-    glad_glDrawElementsInstanced = realDrawElementsInstanced;
     Renderer::batching = true;
 
-    const auto differing = [](const Image& a, const Image& b) {
-        int count = 0;
-        for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-            count += !std::equal(a.rgba.begin() + i, a.rgba.begin() + i + 4, b.rgba.begin() + i);
-        return count;
-    };
     EXPECT_GT(scene[0].CountLit(), 100000);
-    EXPECT_EQ(differing(scene[0], scene[1]), 0) << "scene pixels that differ";
-    EXPECT_EQ(differing(shown[0], shown[1]), 0) << "window pixels that differ";
-    if (differing(scene[0], scene[1]) != 0)
+    EXPECT_EQ(scene[0].CountDiffering(scene[1]), 0) << "scene pixels that differ";
+    EXPECT_EQ(shown[0].CountDiffering(shown[1]), 0) << "window pixels that differ";
+    if (scene[0].CountDiffering(scene[1]) != 0)
         image = scene[1];
     EXPECT_LT(draws[1] * 3, draws[0]) << draws[1] << " batched draws against " << draws[0];
 }
