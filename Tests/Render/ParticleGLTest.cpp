@@ -2,7 +2,6 @@
 // coloured and layered as their records say.
 
 #include "Capture.h"
-#include "DriverDraws.h"
 #include "Event.h"
 #include "EventSystem.h"
 #include "Particle.h"
@@ -245,10 +244,7 @@ TEST_F(ParticleGL, BatchedParticlesGiveTheSamePixelsAsOneDrawPerParticle)
     patterns[1]->texture = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Checker.hvt");
     patterns[2]->texture = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Sheet4x2.hvt");
     constexpr int kParticles = 400;
-    Image scene[2], shown[2];
-    int draws[2] = {};
-    for (int batched = 0; batched < 2; ++batched)
-    {
+    const BothWays both = FrameBothWays(space, [&] {
         space->particleManager.Clear();
         for (int i = 0; i < kParticles; ++i)
         {
@@ -264,19 +260,7 @@ TEST_F(ParticleGL, BatchedParticlesGiveTheSamePixelsAsOneDrawPerParticle)
             Emit(patterns[pattern % 3], at, size, colour, static_cast<float>(i % 5) * 0.1f,
                  0.37f * static_cast<float>(i));
         }
-        Renderer::batching = batched == 1;
-        const DriverDraws counted;
-        Frame();
-        draws[batched] = DriverDraws::count;
-        scene[batched] = ReadView(space->sceneView);
-        shown[batched] = ReadWindow();
-    }
-    Renderer::batching = true;
-
-    EXPECT_GT(scene[0].CountLit(), 50000);
-    EXPECT_EQ(scene[0].CountDiffering(scene[1]), 0) << "scene pixels that differ";
-    EXPECT_EQ(shown[0].CountDiffering(shown[1]), 0) << "window pixels that differ";
-    if (scene[0].CountDiffering(scene[1]) != 0)
-        image = scene[1];
-    EXPECT_LT(draws[1] * 3, draws[0]) << draws[1] << " batched draws against " << draws[0];
+    });
+    EXPECT_GT(both.scene[0].CountLit(), 50000);
+    ExpectTheSamePixelsInFewerDraws(both);
 }

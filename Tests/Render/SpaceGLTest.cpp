@@ -2,7 +2,6 @@
 #include "Archetypes.h"
 #include "Battlefield.h"
 #include "ComponentFactory.h"
-#include "DriverDraws.h"
 #include "Engine.h"
 #include "GameObject.h"
 #include "Mesh.h"
@@ -532,25 +531,9 @@ TEST_F(SpaceGL, BatchedDrawsGiveTheSamePixelsAsOneDrawPerSprite)
             sprite->currentFrame = static_cast<unsigned>(i % 8);
     }
 
-    Image scene[2], shown[2];
-    int draws[2] = {};
-    for (int batched = 0; batched < 2; ++batched)
-    {
-        Renderer::batching = batched == 1;
-        const DriverDraws counted;
-        Frame();
-        draws[batched] = DriverDraws::count;
-        scene[batched] = ReadView(space->sceneView);
-        shown[batched] = ReadWindow();
-    }
-    Renderer::batching = true;
-
-    EXPECT_GT(scene[0].CountLit(), 100000);
-    EXPECT_EQ(scene[0].CountDiffering(scene[1]), 0) << "scene pixels that differ";
-    EXPECT_EQ(shown[0].CountDiffering(shown[1]), 0) << "window pixels that differ";
-    if (scene[0].CountDiffering(scene[1]) != 0)
-        image = scene[1];
-    EXPECT_LT(draws[1] * 3, draws[0]) << draws[1] << " batched draws against " << draws[0];
+    const BothWays both = FrameBothWays(space);
+    EXPECT_GT(both.scene[0].CountLit(), 100000);
+    ExpectTheSamePixelsInFewerDraws(both);
 }
 
 // A mesh rewritten in the middle of a scene pass: the draw queued before the
