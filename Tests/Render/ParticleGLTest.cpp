@@ -9,6 +9,7 @@
 #include "ParticleManager.h"
 #include "ParticlePattern.h"
 #include "Random.h"
+#include "ResourceManager.h"
 #include "SpaceGL.h"
 
 #include <algorithm>
@@ -230,4 +231,36 @@ TEST_F(ParticleGL, TheGamesPatternsDrawInTheirOwnColours)
         EXPECT_GT(lit, 150);
         EXPECT_GT(coloured, lit * 2 / 3);
     }
+}
+
+// The batched path against one draw per particle: overlapping, rotated, tinted
+// and translucent particles of two pictures and the default one, at several
+// depths (equal ones too), some invisible. Both give the same pixels, in the
+// scene and on the window, and the batched one reaches the driver in far
+// fewer draws.
+TEST_F(ParticleGL, BatchedParticlesGiveTheSamePixelsAsOneDrawPerParticle)
+{
+    ParticlePattern* patterns[] = {StillPattern("Plain"), StillPattern("Checker"), StillPattern("Sheet")};
+    patterns[1]->texture = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Checker.hvt");
+    patterns[2]->texture = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Sheet4x2.hvt");
+    constexpr int kParticles = 400;
+    const BothWays both = FrameBothWays(space, [&] {
+        space->particleManager.Clear();
+        for (int i = 0; i < kParticles; ++i)
+        {
+            const glm::vec2 at(-4.6f + 9.2f * static_cast<float>((i * 37) % 101) / 100.0f,
+                               -2.5f + 5.0f * static_cast<float>((i * 53) % 97) / 96.0f);
+            const glm::vec2 size(0.2f + 0.05f * static_cast<float>(i % 11), 0.2f + 0.04f * static_cast<float>(i % 7));
+            // Runs of one picture at each depth, broken now and then by another.
+            const int pattern = i % 5 + (i % 17 == 0 ? 1 : 0);
+            glm::vec4 colour(0.3f + 0.7f * static_cast<float>(i % 3) / 2.0f, static_cast<float>(i % 4) / 3.0f,
+                             1.0f - static_cast<float>(i % 5) / 4.0f, i % 6 == 0 ? 0.5f : 1.0f);
+            if (i % 23 == 0)
+                colour.a = 0.0f;
+            Emit(patterns[pattern % 3], at, size, colour, static_cast<float>(i % 5) * 0.1f,
+                 0.37f * static_cast<float>(i));
+        }
+    });
+    EXPECT_GT(both.scene[0].CountLit(), 50000);
+    ExpectTheSamePixelsInFewerDraws(both);
 }

@@ -1,5 +1,6 @@
 #include "RenderGL.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +18,14 @@ glm::u8vec4 Image::At(int x, int y) const
 int Image::CountLit() const
 {
     return CountLitIn(0, 0, width - 1, height - 1);
+}
+
+int Image::CountDiffering(const Image& other) const
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size() && i + 3 < other.rgba.size(); i += 4)
+        count += !std::equal(rgba.begin() + i, rgba.begin() + i + 4, other.rgba.begin() + i);
+    return count;
 }
 
 int Image::CountLitIn(int x0, int y0, int x1, int y1) const

@@ -31,6 +31,8 @@ struct Image
     int CountLit() const;
     // The same within the rectangle (inclusive, row 0 at the bottom).
     int CountLitIn(int x0, int y0, int x1, int y1) const;
+    // The pixels in which the other image of the same size differs.
+    int CountDiffering(const Image& other) const;
     // Writes it as a PNG, top row first; the path written to.
     std::string WritePng(const std::string& name) const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComponentFactory.h"
+#include "DriverDraws.h"
 #include "Engine.h"
 #include "GameObject.h"
 #include "RenderGL.h"
@@ -10,6 +11,7 @@
 #include "Transform.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace Halvern::Testing
@@ -117,6 +119,41 @@ protected:
     const Image& ReadView(const ViewportView* view)
     {
         return ReadFramebuffer(view->framebuffer, view->pixelWidth, view->pixelHeight);
+    }
+
+    // A frame drawn one draw at a time (0), then batched (1); prepare runs
+    // before each. What the scene and the window showed, and the draws that
+    // reached the driver.
+    struct BothWays
+    {
+        Image scene[2], shown[2];
+        int draws[2] = {};
+    };
+    BothWays FrameBothWays(
+        Space* space, const std::function<void()>& prepare = [] {})
+    {
+        BothWays both;
+        for (int batched = 0; batched < 2; ++batched)
+        {
+            prepare();
+            Renderer::batching = batched == 1;
+            const DriverDraws counted;
+            Frame();
+            both.draws[batched] = DriverDraws::count;
+            both.scene[batched] = ReadView(space->sceneView);
+            both.shown[batched] = ReadWindow();
+        }
+        Renderer::batching = true;
+        return both;
+    }
+    // The same pixels both ways, in far fewer draws batched.
+    void ExpectTheSamePixelsInFewerDraws(const BothWays& both)
+    {
+        EXPECT_EQ(both.scene[0].CountDiffering(both.scene[1]), 0) << "scene pixels that differ";
+        EXPECT_EQ(both.shown[0].CountDiffering(both.shown[1]), 0) << "window pixels that differ";
+        if (both.scene[0].CountDiffering(both.scene[1]) != 0)
+            image = both.scene[1];
+        EXPECT_LT(both.draws[1] * 3, both.draws[0]) << both.draws[1] << " batched draws against " << both.draws[0];
     }
 
     int windowWidth = 640;

@@ -4,6 +4,7 @@
 #include "ComponentFactory.h"
 #include "Engine.h"
 #include "GameObject.h"
+#include "Mesh.h"
 #include "RegisterGameComponents.h"
 #include "RenderGL.h"
 #include "Space.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stb/stb_image.h>
+#include <vector>
 
 using namespace Halvern;
 using namespace Halvern::Testing;
@@ -276,8 +278,8 @@ TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
         int output;
         bool darkCorners;
     } cases[] = {
-        {false, false, 1, false}, // the tinted scene itself
-        {true, false, 0, false},  // at rest Chromatic leaves an even picture as it is
+        {false, false, -1, false}, // the scene itself: white leaves nothing to tint
+        {true, false, 0, false},   // at rest Chromatic leaves an even picture as it is
         {false, true, 0, true},
         {true, true, 1, true},
     };
@@ -287,7 +289,8 @@ TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
         chromatic.enabled = c.chromatic;
         vignette.enabled = c.vignette;
         Frame();
-        EXPECT_EQ(space->outputTextureSource, space->effectTextureSources[c.output]);
+        EXPECT_EQ(space->outputTextureSource,
+                  c.output < 0 ? space->sceneTextureSource : space->effectTextureSources[c.output]);
         ReadWindow();
         const Image shown = image;
         EXPECT_TRUE(RgbIs(shown, 320, 180, kWhiteRgb));
@@ -297,7 +300,7 @@ TEST_F(SpaceGL, ThePostEffectChainRunsTheEnabledEffectsInOrder)
         else
             EXPECT_GT(corner, 250);
         // The window shows the output texture as it is.
-        ReadView(space->effectViews[c.output]);
+        ReadView(c.output < 0 ? space->sceneView : space->effectViews[c.output]);
         for (auto [x, y] : {std::pair{1, 1}, {320, 180}, {100, 300}})
             EXPECT_TRUE(RgbIs(image, x, y, Rgb(glm::u8vec3(shown.At(x, y)))));
     }
@@ -495,26 +498,6 @@ TEST_F(BattlefieldGL, EveryNodeIsDrawnWhereTheGridPutsItInItsTint)
     Archetypes::GetInstance()->Shutdown();
 }
 
-namespace
-{
-// Counts the draws that reach the driver, passing them on.
-int driverDraws = 0;
-PFNGLDRAWELEMENTSPROC realDrawElements = nullptr;
-PFNGLDRAWELEMENTSINSTANCEDPROC realDrawElementsInstanced = nullptr;
-
-void CountDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
-{
-    ++driverDraws;
-    realDrawElements(mode, count, type, indices);
-}
-
-void CountDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances)
-{
-    ++driverDraws;
-    realDrawElementsInstanced(mode, count, type, indices, instances);
-}
-} // namespace
-
 // The batched path against one draw per sprite: overlapping, rotated, tinted
 // and translucent sprites at several depths (equal ones too), of three
 // pictures and sheet cells, with circles, an outline and invisible ones
@@ -548,35 +531,35 @@ TEST_F(SpaceGL, BatchedDrawsGiveTheSamePixelsAsOneDrawPerSprite)
             sprite->currentFrame = static_cast<unsigned>(i % 8);
     }
 
-    realDrawElements = glad_glDrawElements;
-    realDrawElementsInstanced = glad_glDrawElementsInstanced;
-    glad_glDrawElements = CountDrawElements;
-    glad_glDrawElementsInstanced = CountDrawElementsInstanced;
-    Image scene[2], shown[2];
-    int draws[2] = {};
-    for (int batched = 0; batched < 2; ++batched)
-    {
-        Renderer::batching = batched == 1;
-        driverDraws = 0;
-        Frame();
-        draws[batched] = driverDraws;
-        scene[batched] = ReadView(space->sceneView);
-        shown[batched] = ReadWindow();
-    }
-    glad_glDrawElements = realDrawElements;
-    glad_glDrawElementsInstanced = realDrawElementsInstanced;
-    Renderer::batching = true;
+    const BothWays both = FrameBothWays(space);
+    EXPECT_GT(both.scene[0].CountLit(), 100000);
+    ExpectTheSamePixelsInFewerDraws(both);
+}
 
-    const auto differing = [](const Image& a, const Image& b) {
-        int count = 0;
-        for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-            count += !std::equal(a.rgba.begin() + i, a.rgba.begin() + i + 4, b.rgba.begin() + i);
-        return count;
+// A mesh rewritten in the middle of a scene pass: the draw queued before the
+// rewrite keeps the old shape, the one after it shows the new.
+TEST_F(SpaceGL, AMeshUpdatedBetweenTwoDrawsOfOnePassShowsBothShapes)
+{
+    Space* space = MakeSpace("MainSpace");
+    Frame(); // the space's shader and texture become the renderer's defaults
+    const auto square = [](float left) {
+        const glm::vec4 white(1.0f);
+        return std::vector<Vertex>{{white, {left + 2.0f, 1.0f, 0.0f}, {1.0f, 1.0f}},
+                                   {white, {left + 2.0f, -1.0f, 0.0f}, {1.0f, 0.0f}},
+                                   {white, {left, -1.0f, 0.0f}, {0.0f, 0.0f}},
+                                   {white, {left, 1.0f, 0.0f}, {0.0f, 1.0f}}};
     };
-    EXPECT_GT(scene[0].CountLit(), 100000);
-    EXPECT_EQ(differing(scene[0], scene[1]), 0) << "scene pixels that differ";
-    EXPECT_EQ(differing(shown[0], shown[1]), 0) << "window pixels that differ";
-    if (differing(scene[0], scene[1]) != 0)
-        image = scene[1];
-    EXPECT_LT(draws[1] * 3, draws[0]) << draws[1] << " batched draws against " << draws[0];
+    Mesh mesh(square(-4.0f), {1, 2, 3, 3, 0, 1});
+    Renderer::SetView(space->sceneView);
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Renderer::BeginBatch();
+    Renderer::DrawMesh(&mesh, Renderer::FILL, glm::mat4(1.0f), nullptr, nullptr, glm::vec4(1.0f), Renderer::BIND_ALL);
+    mesh.vertices = square(2.0f);
+    mesh.Update();
+    Renderer::DrawMesh(&mesh, Renderer::FILL, glm::mat4(1.0f), nullptr, nullptr, glm::vec4(1.0f), Renderer::BIND_ALL);
+    Renderer::EndBatch();
+    ReadView(space->sceneView);
+    EXPECT_TRUE(RgbIs(image, 128, 180, kWhiteRgb)) << "the shape before the update";
+    EXPECT_TRUE(RgbIs(image, 512, 180, kWhiteRgb)) << "the shape after it";
+    EXPECT_TRUE(RgbIs(image, 320, 180, kBlackRgb));
 }

@@ -64,17 +64,25 @@ TEST(Texture, DecodesWithItsOwnChannelsBottomRowFirst)
         // Rows in the file: red green blue / yellow cyan magenta.
         {"Rgb3x2.png", 3, 2, 3, {255, 255, 0, 0, 255, 255, 255, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
     };
-    for (const auto& c : cases)
-    {
-        LogCapture capture(1);
-        Texture texture(kFixtures + c.file);
-        texture.LoadPixels(kFixtures + c.file);
-        EXPECT_EQ(texture.width, c.width) << c.file;
-        EXPECT_EQ(texture.height, c.height) << c.file;
-        EXPECT_EQ(texture.channels, c.channels) << c.file;
-        EXPECT_EQ(texture.pixels, c.pixels) << c.file;
-        EXPECT_NE(capture.Text().find("Created texture: (file dir : " + kFixtures + c.file + ")"), std::string::npos);
-    }
+    // Decoded on the spot, or on worker threads ahead of the load.
+    for (const bool ahead : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.file << (ahead ? ", decoded ahead" : ""));
+            if (ahead)
+                Texture::DecodeAhead({kFixtures + c.file, kFixtures + "Checker.png"});
+            LogCapture capture(1);
+            Texture texture(kFixtures + c.file);
+            texture.LoadPixels(kFixtures + c.file);
+            EXPECT_EQ(texture.width, c.width);
+            EXPECT_EQ(texture.height, c.height);
+            EXPECT_EQ(texture.channels, c.channels);
+            EXPECT_EQ(texture.pixels, c.pixels);
+            EXPECT_NE(capture.Text().find("Created texture: (file dir : " + kFixtures + c.file + ")"),
+                      std::string::npos);
+            // A decode no load took is let go.
+            Texture::DropDecodedAhead();
+        }
 }
 
 TEST(Texture, LoadWithoutOpenGLKeepsThePixels)
@@ -88,15 +96,18 @@ TEST(Texture, LoadWithoutOpenGLKeepsThePixels)
 
 TEST(Texture, UnreadableImagesFailWithThePath)
 {
-    for (const std::string file : {"Missing.png", "NotAnImage.png"})
-    {
-        LogCapture capture(1);
-        Texture texture(kFixtures + file);
-        const std::string expected = "Failed to load the texture: \"" + kFixtures + file + "\"!";
-        EXPECT_EQ(ThrownText([&] { texture.Load(); }), expected);
-        EXPECT_NE(capture.Text().find("): " + expected), std::string::npos) << "logged too";
-        EXPECT_TRUE(texture.pixels.empty());
-    }
+    for (const bool ahead : {false, true})
+        for (const std::string file : {"Missing.png", "NotAnImage.png"})
+        {
+            if (ahead)
+                Texture::DecodeAhead({kFixtures + file});
+            LogCapture capture(1);
+            Texture texture(kFixtures + file);
+            const std::string expected = "Failed to load the texture: \"" + kFixtures + file + "\"!";
+            EXPECT_EQ(ThrownText([&] { texture.Load(); }), expected);
+            EXPECT_NE(capture.Text().find("): " + expected), std::string::npos) << "logged too";
+            EXPECT_TRUE(texture.pixels.empty());
+        }
 }
 
 TEST(Texture, TwoChannelsHaveNoFormat)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 namespace Halvern
@@ -64,10 +65,9 @@ private:
     // glDraw* in the mode; instances 0 is a plain draw.
     void Submit(Renderer::RenderMode mode, int instances);
 
-    // Vertex array for instanced draws: this mesh's buffers plus the instance
-    // buffer it was made for.
-    unsigned instanceArray = 0;
-    unsigned instanceArraySource = 0;
+    // Vertex arrays for instanced draws, one for each instance buffer drawn
+    // with: this mesh's buffers plus that one (id of the buffer, of the array).
+    std::vector<std::pair<unsigned, unsigned>> instanceArrays;
 };
 
 } // namespace Halvern

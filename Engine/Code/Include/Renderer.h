@@ -5,12 +5,14 @@
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
+#include <string>
 
 namespace Halvern
 {
 
 class Mesh;
 class ShaderSource;
+class Texture;
 class TextureSource;
 class ViewportView;
 
@@ -77,6 +79,14 @@ public:
     static void BeginBatch();
     static void EndBatch();
     static void Flush();
+    // The instanced twin of a stock program: that vertex stage with
+    // DefaultBatch.frag, and a buffer for its per-instance attributes. Built
+    // on first use and owned until Shutdown; false (both null) when it cannot
+    // be built, and it is not tried again.
+    static bool InstancedProgram(const std::string& vertexPath, ShaderSource*& program, unsigned& buffer);
+    // Makes the texture's mipmaps when the mesh drawn with that world matrix
+    // and cell could read them, as a draw through DrawMesh does.
+    static void PrepareTexture(const Mesh* mesh, const glm::mat4& world, Texture* texture, const FrameCell& cell);
     // Blending on or off, after the queued draws.
     static void SetBlending(bool on);
     // True for the program of the default shader file, whose behaviour the

@@ -41,6 +41,9 @@ public:
     // Deletes every cached resource.
     void Shutdown() override;
 
+    // Whether a request for the path finds its resource cached.
+    bool IsCached(const std::string& path) const;
+
     // Folder prefix of every request; empty.
     const std::string& GetRootFolder() const { return rootFolder; }
 

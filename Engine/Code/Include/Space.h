@@ -62,7 +62,8 @@ public:
     // Deletes the views, their textures and texture sources.
     void Unload() override;
 
-    // The scene with the space's tint into effect view 1, then every enabled post
+    // The scene with the space's tint into effect view 1 (a white tint through
+    // the default shader leaves the scene as it is), then every enabled post
     // effect in turn, ping-ponging between the two effect views; the last
     // picture written becomes outputTextureSource.
     void RunPostEffects();

@@ -44,6 +44,12 @@ public:
     // Decodes an image with its own channel count, first row at the bottom.
     // Throws "Failed to load the texture: "<path>"!" when it cannot.
     void LoadPixels(const std::string& imagePath);
+    // Starts decoding these image files on worker threads (decoding only: no
+    // GL, no logging); LoadPixels of one of them then takes its pixels from
+    // there, or its failure, as if it decoded the file itself.
+    static void DecodeAhead(const std::vector<std::string>& imagePaths);
+    // Waits for the decodes no LoadPixels took and drops their pixels.
+    static void DropDecodedAhead();
     // (Re)creates the GL texture from the pixels, or storage only when there
     // are none. Throws on a channel count other than 1, 3 or 4, GL or not.
     void Upload();

@@ -1,12 +1,20 @@
 #include "GameState.h"
 
+#include "FilePath.h"
 #include "GameObject.h"
 #include "GameStateManager.h"
 #include "Logger.h"
+#include "ResourceManager.h"
 #include "Space.h"
+#include "Texture.h"
 
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <rapidjson/document.h>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Halvern
 {
@@ -27,6 +35,48 @@ void ReadRecord(SerializableObject& record, const JsonValue& state)
         return;
     }
     record.Deserialize(found->value);
+}
+
+// The image files named by the texture sources ("textureDir") anywhere in
+// the value that are not cached yet. A source file that cannot be read adds
+// nothing: loading it reports why.
+void AddPicturesOf(const JsonValue& value, std::vector<std::string>& pictures)
+{
+    if (value.IsArray())
+    {
+        for (const JsonValue& element : value.GetArray())
+            AddPicturesOf(element, pictures);
+        return;
+    }
+    if (!value.IsObject())
+        return;
+    ResourceManager* resources = ResourceManager::GetInstance();
+    for (const auto& member : value.GetObject())
+    {
+        if (member.name != "textureDir" || !member.value.IsString())
+        {
+            AddPicturesOf(member.value, pictures);
+            continue;
+        }
+        const std::string source(member.value.GetString(), member.value.GetStringLength());
+        if (source.empty() || resources->IsCached(source))
+            continue;
+        const std::string& root = resources->GetRootFolder();
+        std::ifstream file(NativePath(root.empty() ? source : root + "/" + source), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        rapidjson::Document fields;
+        fields.Parse<rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
+        if (fields.HasParseError() || !fields.IsObject() || fields.MemberCount() == 0 ||
+            !fields.MemberBegin()->value.IsObject())
+            continue;
+        const JsonValue& record = fields.MemberBegin()->value;
+        for (const char* key : {"diffuseDir", "specularDir", "normalDir"})
+        {
+            const auto dir = record.FindMember(key);
+            if (dir != record.MemberEnd() && dir->value.IsString() && dir->value.GetStringLength() > 0)
+                pictures.push_back(root + std::string(dir->value.GetString(), dir->value.GetStringLength()));
+        }
+    }
 }
 
 void WriteRecord(SerializableObject& record, JsonValue& target, JsonAllocator& allocator)
@@ -70,6 +120,11 @@ void GameState::Deserialize(const JsonValue& value)
         HV_LOG(Logger::WARNING, "The game state's \"Objects\" is not an object; no objects are created.");
         return;
     }
+    // Decoding the pictures is most of the reading: it runs on worker threads
+    // while the objects are built, and each texture takes its pixels from there.
+    std::vector<std::string> pictures;
+    AddPicturesOf(objects->value, pictures);
+    Texture::DecodeAhead(pictures);
     for (const auto& member : objects->value.GetObject())
     {
         const std::string key(member.name.GetString(), member.name.GetStringLength());
@@ -88,6 +143,7 @@ void GameState::Deserialize(const JsonValue& value)
         }
         space->AddObject(object);
     }
+    Texture::DropDecodedAhead();
 }
 
 void GameState::Serialize(JsonValue& target, JsonAllocator& allocator)

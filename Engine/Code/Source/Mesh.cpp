@@ -3,6 +3,7 @@
 #include "Logger.h"
 #include "Renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Halvern
@@ -42,16 +43,15 @@ void Mesh::ReleaseGL()
             glDeleteBuffers(1, &vertexBuffer);
         if (vertexArray)
             glDeleteVertexArrays(1, &vertexArray);
-        if (instanceArray)
-            glDeleteVertexArrays(1, &instanceArray);
+        for (auto& [buffer, array] : instanceArrays)
+            glDeleteVertexArrays(1, &array);
         HV_CHECK_GL();
     }
     // After the context is gone the ids mean nothing any more.
     indexBuffer = 0;
     vertexBuffer = 0;
     vertexArray = 0;
-    instanceArray = 0;
-    instanceArraySource = 0;
+    instanceArrays.clear();
 }
 
 void Mesh::DescribeVertices()
@@ -111,24 +111,22 @@ void Mesh::DrawInstanced(Renderer::RenderMode mode, int count, unsigned instance
 {
     if (!Renderer::glLoaded || !vertexArray || count <= 0)
         return;
-    if (instanceArray && instanceArraySource != instanceBuffer)
+    auto found = std::find_if(instanceArrays.begin(), instanceArrays.end(),
+                              [instanceBuffer](const auto& made) { return made.first == instanceBuffer; });
+    if (found == instanceArrays.end())
     {
-        glDeleteVertexArrays(1, &instanceArray);
-        instanceArray = 0;
-    }
-    if (!instanceArray)
-    {
-        glGenVertexArrays(1, &instanceArray);
-        glBindVertexArray(instanceArray);
+        GLuint array = 0;
+        glGenVertexArrays(1, &array);
+        glBindVertexArray(array);
         DescribeVertices();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         describe();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        instanceArraySource = instanceBuffer;
         HV_CHECK_GL();
+        found = instanceArrays.emplace(instanceArrays.end(), instanceBuffer, array);
     }
-    glBindVertexArray(instanceArray);
+    glBindVertexArray(found->second);
     Submit(mode, count);
     glBindVertexArray(0);
 }

@@ -1,17 +1,22 @@
 #include "ParticleManager.h"
 
 #include "Logger.h"
+#include "Mesh.h"
 #include "Parser.h"
 #include "ParticleEmitter.h"
 #include "ParticlePattern.h"
 #include "Renderer.h"
 #include "ShaderSource.h"
+#include "Texture.h"
 #include "TextureSource.h"
+#include "ViewportView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace Halvern
 {
@@ -159,6 +164,77 @@ void ParticleManager::RemoveDead(std::uint32_t from)
     liveCount = count;
 }
 
+namespace
+{
+// What one particle gives the instanced twin of the particle program.
+struct ParticleInstance
+{
+    glm::vec4 placement; // translation, then rotation
+    glm::vec2 scale;
+    glm::vec4 tint;
+};
+
+constexpr const char* kBatchVertexPath = "Assets/Shaders/ParticleBatch.vert";
+
+void DescribeParticles()
+{
+    constexpr GLsizei stride = sizeof(ParticleInstance);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ParticleInstance, placement)));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ParticleInstance, scale)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ParticleInstance, tint)));
+    for (GLuint location = 3; location <= 5; ++location)
+    {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+// The particle program's placement as a world matrix, for a program that reads one.
+glm::mat4 WorldOf(const glm::vec3& translation, const glm::vec2& scale, float rotation)
+{
+    const float c = std::cos(rotation);
+    const float s = std::sin(rotation);
+    return glm::mat4(glm::vec4(c * scale.x, s * scale.x, 0.0f, 0.0f), glm::vec4(-s * scale.y, c * scale.y, 0.0f, 0.0f),
+                     glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(translation, 1.0f));
+}
+
+TextureSource* TextureOf(const Particle& particle)
+{
+    TextureSource* texture = particle.pattern->texture;
+    return texture == nullptr || texture->diffuse == nullptr ? Renderer::defaultTextureSource : texture;
+}
+// The particles from first up to last in one instanced draw of the twin.
+void DrawRun(const Particle* first, const Particle* last, Texture& texture, ShaderSource& twin, unsigned buffer)
+{
+    static std::vector<ParticleInstance> instances;
+    instances.clear();
+    for (const Particle* particle = first; particle != last; ++particle)
+    {
+        const Particle& p = *particle;
+        const glm::vec3 translation(p.position, p.z);
+        Renderer::PrepareTexture(Renderer::quadMesh, WorldOf(translation, p.scale, p.rotation), &texture,
+                                 Renderer::FrameCell{});
+        instances.push_back(ParticleInstance{glm::vec4(translation, p.rotation), p.scale, p.color});
+    }
+    const ViewportView& view = *Renderer::currentView;
+    twin.Bind();
+    twin.SetUniform("projection", view.projectionMatrix);
+    twin.SetUniform("coordinates", view.letterboxMatrix * view.baseMatrix * view.viewMatrix);
+    glActiveTexture(GL_TEXTURE0);
+    twin.SetUniform("diffuse", 0);
+    texture.Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ParticleInstance)),
+                 instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    HV_CHECK_GL();
+    Renderer::quadMesh->DrawInstanced(Renderer::FILL, static_cast<int>(instances.size()), buffer, DescribeParticles);
+}
+} // namespace
+
 void ParticleManager::Draw()
 {
     std::sort(pool.begin(), pool.begin() + liveCount, [](const Particle& a, const Particle& b) { return a.z > b.z; });
@@ -176,12 +252,34 @@ void ParticleManager::Draw()
         // The default program may carry the last sprite's sheet cell.
         Renderer::ResetFrameUniforms(program);
     }
+    // Through the particle program, runs of one picture go as one instanced draw.
+    ShaderSource* twin = nullptr;
+    unsigned buffer = 0;
+    const bool batched = Renderer::batching && program != nullptr && program == shader &&
+                         program->GetPath() == kShaderPath && Renderer::currentView != nullptr &&
+                         Renderer::InstancedProgram(kBatchVertexPath, twin, buffer);
     try
     {
-        for (std::uint32_t i = 0; i < liveCount; ++i)
+        for (std::uint32_t i = 0; i < liveCount;)
         {
-            const Particle& p = pool[i];
-            DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
+            TextureSource* texture = TextureOf(pool[i]);
+            std::uint32_t end = i + 1;
+            while (batched && end < liveCount && TextureOf(pool[end]) == texture)
+                ++end;
+            if (end - i > 1 && texture != nullptr && texture->diffuse != nullptr)
+            {
+                DrawRun(&pool[i], &pool[0] + end, *texture->diffuse, *twin, buffer);
+                program->Bind();
+            }
+            else
+            {
+                for (; i < end; ++i)
+                {
+                    const Particle& p = pool[i];
+                    DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
+                }
+            }
+            i = end;
         }
     }
     catch (const std::exception&)
@@ -209,13 +307,8 @@ void ParticleManager::DrawParticle(const glm::vec3& translation, const glm::vec2
         program->SetUniform("scale", scale);
         program->SetUniform("rotation", rotation);
     }
-    // The same placement as a world matrix, for a program that reads one.
-    const float c = std::cos(rotation);
-    const float s = std::sin(rotation);
-    const glm::mat4 world(glm::vec4(c * scale.x, s * scale.x, 0.0f, 0.0f),
-                          glm::vec4(-s * scale.y, c * scale.y, 0.0f, 0.0f), glm::vec4(0.0f, 0.0f, 1.0f, 0.0f),
-                          glm::vec4(translation, 1.0f));
-    Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, texture, program, tint, Renderer::BIND_TEXTURE);
+    Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, WorldOf(translation, scale, rotation), texture, program,
+                       tint, Renderer::BIND_TEXTURE);
 }
 
 } // namespace Halvern

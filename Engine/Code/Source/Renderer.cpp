@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +111,8 @@ struct Instance
     glm::vec4 cell; // frame size, then frame offset
 };
 
+constexpr const char* kDefaultBatchPath = "Assets/Shaders/DefaultBatch.vert";
+
 constexpr GLuint kWorldAttribute = 3; // four columns: 3 to 6
 constexpr GLuint kTintAttribute = 7;
 constexpr GLuint kCellAttribute = 8;
@@ -133,6 +137,27 @@ void DescribeInstances()
     }
 }
 
+// The instanced twins of stock programs by their vertex stage (fragment
+// stage DefaultBatch.frag), each with a buffer for its instances. Made on
+// first use; null where one failed to build, which is not tried again.
+struct Twin
+{
+    ShaderSource* program = nullptr;
+    GLuint buffer = 0;
+};
+std::map<std::string, Twin> twins;
+
+void ReleaseTwins()
+{
+    for (auto& [path, twin] : twins)
+    {
+        delete twin.program;
+        if (twin.buffer && Renderer::glLoaded)
+            glDeleteBuffers(1, &twin.buffer);
+    }
+    twins.clear();
+}
+
 // The queue of draws that share one mesh, mode and texture, and what it
 // draws them with.
 struct Batch
@@ -143,38 +168,10 @@ struct Batch
     Renderer::RenderMode mode = Renderer::FILL;
     Texture* texture = nullptr;
     TextureSource* textureSource = nullptr;
-    ShaderSource* shader = nullptr;  // the default shader the draws were made with
-    ShaderSource* program = nullptr; // its instanced twin, owned
+    ShaderSource* shader = nullptr; // the default shader the draws were made with
     bool programFailed = false;
     // Some queued draw brought its own cell: the program is to hold the last.
     bool cellsGiven = false;
-    GLuint buffer = 0;
-
-    // The twin, made the first time a draw could be batched; null when it
-    // cannot be built (then nothing is batched).
-    ShaderSource* Program()
-    {
-        if (program != nullptr || programFailed)
-            return program;
-        auto* twin = new ShaderSource("Assets/Shaders/DefaultBatch.vert");
-        twin->stages[ShaderSource::VERTEX] = "Assets/Shaders/DefaultBatch.vert";
-        twin->stages[ShaderSource::FRAGMENT] = "Assets/Shaders/DefaultBatch.frag";
-        try
-        {
-            twin->Load();
-        }
-        catch (const std::exception& error)
-        {
-            HV_LOG(Logger::ERROR, "Draws are not batched: ", error.what());
-            delete twin;
-            programFailed = true;
-            return nullptr;
-        }
-        program = twin;
-        glGenBuffers(1, &buffer);
-        HV_CHECK_GL();
-        return program;
-    }
 
     void Release()
     {
@@ -184,12 +181,7 @@ struct Batch
         texture = nullptr;
         textureSource = nullptr;
         shader = nullptr;
-        delete program;
-        program = nullptr;
         programFailed = false;
-        if (buffer && Renderer::glLoaded)
-            glDeleteBuffers(1, &buffer);
-        buffer = 0;
         scopes = 0;
     }
 };
@@ -223,6 +215,7 @@ void Renderer::Shutdown()
 {
     // While OpenGL is still loaded, so the meshes' GL objects go with them.
     batch.Release();
+    ReleaseTwins();
     DeleteMesh(quadMesh);
     DeleteMesh(circleMesh);
     DeleteMesh(lineMesh);
@@ -432,7 +425,10 @@ void Renderer::Flush()
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     // A lone draw gains nothing from the twin (nor makes it be built), and
     // without the twin every draw goes as it came.
-    ShaderSource* program = batch.instances.size() > 1 ? batch.Program() : nullptr;
+    ShaderSource* program = nullptr;
+    GLuint buffer = 0;
+    if (batch.instances.size() > 1 && !InstancedProgram(kDefaultBatchPath, program, buffer))
+        batch.programFailed = true;
     if (program == nullptr)
     {
         for (const Instance& instance : batch.instances)
@@ -454,12 +450,12 @@ void Renderer::Flush()
     glActiveTexture(GL_TEXTURE0);
     program->SetUniform("diffuse", 0);
     batch.texture->Bind();
-    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
                  batch.instances.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     HV_CHECK_GL();
-    batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), batch.buffer, DescribeInstances);
+    batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), buffer, DescribeInstances);
     if (batch.cellsGiven)
     {
         // The default program holds the last cell, as after one draw at a time.
@@ -474,6 +470,45 @@ void Renderer::Flush()
     glUseProgram(static_cast<GLuint>(previous));
     batch.instances.clear();
     HV_CHECK_GL();
+}
+
+bool Renderer::InstancedProgram(const std::string& vertexPath, ShaderSource*& program, unsigned& buffer)
+{
+    program = nullptr;
+    buffer = 0;
+    if (!glLoaded)
+        return false;
+    const auto found = twins.find(vertexPath);
+    if (found != twins.end())
+    {
+        program = found->second.program;
+        buffer = found->second.buffer;
+        return program != nullptr;
+    }
+    Twin& twin = twins[vertexPath];
+    auto made = std::make_unique<ShaderSource>(vertexPath);
+    made->stages[ShaderSource::VERTEX] = vertexPath;
+    made->stages[ShaderSource::FRAGMENT] = "Assets/Shaders/DefaultBatch.frag";
+    try
+    {
+        made->Load();
+    }
+    catch (const std::exception& error)
+    {
+        HV_LOG(Logger::ERROR, "Draws are not batched: ", error.what());
+        return false;
+    }
+    twin.program = made.release();
+    glGenBuffers(1, &twin.buffer);
+    HV_CHECK_GL();
+    program = twin.program;
+    buffer = twin.buffer;
+    return true;
+}
+
+void Renderer::PrepareTexture(const Mesh* mesh, const glm::mat4& world, Texture* texture, const FrameCell& cell)
+{
+    PrepareLevels(mesh, world, texture, cell);
 }
 
 void Renderer::SetBlending(bool on)

@@ -58,6 +58,11 @@ Resource* ResourceManager::Find(const std::string& fullPath) const
     return found == resourcesByPath.end() ? nullptr : found->second;
 }
 
+bool ResourceManager::IsCached(const std::string& path) const
+{
+    return Find(rootFolder.empty() ? path : rootFolder + "/" + path) != nullptr;
+}
+
 void ResourceManager::LogHit(const std::string& fullPath)
 {
     HV_LOG(Logger::INFO, "Found the resource ", Logger::Quoted(fullPath), " already cached!");

@@ -211,12 +211,10 @@ void Space::RunPostEffects()
     const glm::mat4 world = FullTarget();
 
     // White and opaque through the default shader the tint pass would copy the
-    // scene as it is: an effect that follows reads the scene itself. Without
-    // one the copy stays, so the output is an effect target as always.
-    const bool anyEffect =
-        std::any_of(postEffects.begin(), postEffects.end(), [](const PostEffect& effect) { return effect.enabled; });
+    // scene as it is: what follows (an effect, or the composite) reads the
+    // scene itself.
     TextureSource* previous = sceneTextureSource;
-    if (!anyEffect || tint != glm::vec4(1.0f) || !Renderer::IsStockShader(Renderer::defaultShader))
+    if (tint != glm::vec4(1.0f) || !Renderer::IsStockShader(Renderer::defaultShader))
     {
         Renderer::SetView(effectViews[1]);
         Renderer::Clear(GL_COLOR_BUFFER_BIT);

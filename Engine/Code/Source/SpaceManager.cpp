@@ -6,6 +6,8 @@
 #include "Mesh.h"
 #include "Renderer.h"
 #include "Space.h"
+#include "Texture.h"
+#include "TextureSource.h"
 #include "ViewportView.h"
 #include "Window.h"
 
@@ -124,13 +126,33 @@ void SpaceManager::Composite()
     // without the depth test the window needs no depth buffer, nor its clears.
     if (Renderer::glLoaded)
         glDisable(GL_DEPTH_TEST);
-    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
+    const auto pictureOf = [engine](const Space* space) {
+        return engine->debug ? space->sceneTextureSource : space->outputTextureSource;
+    };
+    // A picture without alpha covers the whole window: the ones behind it
+    // cannot show, and it is drawn over the clear as it is, without blending.
+    auto first = spaces.rbegin();
+    for (auto it = spaces.begin(); it != spaces.end(); ++it)
     {
-        TextureSource* picture = engine->debug ? (*it)->sceneTextureSource : (*it)->outputTextureSource;
+        const TextureSource* picture = pictureOf(*it);
+        if (picture != nullptr && picture->diffuse != nullptr && picture->diffuse->channels == 3)
+        {
+            first = std::make_reverse_iterator(it + 1);
+            break;
+        }
+    }
+    for (auto it = first; it != spaces.rend(); ++it)
+    {
+        TextureSource* picture = pictureOf(*it);
         if (picture == nullptr)
             continue;
+        const bool opaque = picture->diffuse != nullptr && picture->diffuse->channels == 3;
+        if (opaque)
+            Renderer::SetBlending(false);
         Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, picture, nullptr, glm::vec4(1.0f),
                            Renderer::BIND_ALL);
+        if (opaque)
+            Renderer::SetBlending(true);
     }
     if (Renderer::glLoaded)
         glEnable(GL_DEPTH_TEST);

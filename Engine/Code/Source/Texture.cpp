@@ -5,9 +5,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <map>
 #include <memory>
 #include <stb/stb_image.h>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Halvern
 {
@@ -73,26 +78,80 @@ void Texture::Bind()
     HV_CHECK_GL();
 }
 
-void Texture::LoadPixels(const std::string& imagePath)
+namespace
 {
-    stbi_set_flip_vertically_on_load(1);
-    int w = 0, h = 0, n = 0;
+// An image file's pixels as stb gives them, first row at the bottom; none
+// when the file cannot be read or decoded.
+struct Decoded
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// Safe on any thread: the flip is set for the calling thread only.
+Decoded Decode(const std::string& nativePath)
+{
+    stbi_set_flip_vertically_on_load_thread(1);
+    Decoded result;
     std::unique_ptr<stbi_uc, void (*)(void*)> decoded(nullptr, stbi_image_free);
-    if (std::FILE* file = std::fopen(NativePath(imagePath).c_str(), "rb"))
+    if (std::FILE* file = std::fopen(nativePath.c_str(), "rb"))
     {
-        decoded.reset(stbi_load_from_file(file, &w, &h, &n, 0));
+        decoded.reset(stbi_load_from_file(file, &result.width, &result.height, &result.channels, 0));
         std::fclose(file);
     }
-    if (!decoded)
+    if (decoded)
+        result.pixels.assign(decoded.get(),
+                             decoded.get() + static_cast<std::size_t>(result.width) * result.height * result.channels);
+    return result;
+}
+
+// Decodes under way, by the path LoadPixels is given. Touched on the main
+// thread only; the workers see nothing but their own path.
+std::map<std::string, std::future<Decoded>>& DecodingAhead()
+{
+    static std::map<std::string, std::future<Decoded>> decoding;
+    return decoding;
+}
+} // namespace
+
+void Texture::DecodeAhead(const std::vector<std::string>& imagePaths)
+{
+    for (const std::string& path : imagePaths)
+        if (!DecodingAhead().count(path))
+            DecodingAhead().emplace(path, std::async(std::launch::async, Decode, NativePath(path)));
+}
+
+void Texture::DropDecodedAhead()
+{
+    // The futures' destructors wait for their threads.
+    DecodingAhead().clear();
+}
+
+void Texture::LoadPixels(const std::string& imagePath)
+{
+    Decoded decoded;
+    const auto ahead = DecodingAhead().find(imagePath);
+    if (ahead != DecodingAhead().end())
+    {
+        decoded = ahead->second.get();
+        DecodingAhead().erase(ahead);
+    }
+    else
+    {
+        decoded = Decode(NativePath(imagePath));
+    }
+    if (decoded.pixels.empty())
     {
         const std::string text = "Failed to load the texture: \"" + imagePath + "\"!";
         HV_LOG(Logger::ERROR, text);
         throw std::runtime_error(text);
     }
-    width = w;
-    height = h;
-    channels = n;
-    pixels.assign(decoded.get(), decoded.get() + static_cast<std::size_t>(w) * h * n);
+    width = decoded.width;
+    height = decoded.height;
+    channels = decoded.channels;
+    pixels = std::move(decoded.pixels);
     HV_LOG(Logger::INFO, "Created texture: (file dir : ", imagePath, ")");
 }
 
