@@ -9,8 +9,6 @@
 #include "Texture.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <rapidjson/document.h>
 #include <stdexcept>
 #include <string>
@@ -62,8 +60,8 @@ void AddPicturesOf(const JsonValue& value, std::vector<std::string>& pictures)
         if (source.empty() || resources->IsCached(source))
             continue;
         const std::string& root = resources->GetRootFolder();
-        std::ifstream file(NativePath(root.empty() ? source : root + "/" + source), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string text;
+        ReadWholeFile(root.empty() ? source : root + "/" + source, text);
         rapidjson::Document fields;
         fields.Parse<rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
         if (fields.HasParseError() || !fields.IsObject() || fields.MemberCount() == 0 ||

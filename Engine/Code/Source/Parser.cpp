@@ -6,27 +6,9 @@
 
 #include <rapidjson/memorystream.h>
 
-#include <cstdio>
-#include <memory>
 
 namespace Halvern
 {
-
-namespace
-{
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file)
-        return false;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, n);
-    // A directory opens but cannot be read.
-    return !std::ferror(file.get());
-}
-} // namespace
 
 Parser::Parser(const std::string& path, Mode mode) : path(path), mode(mode)
 {
@@ -39,7 +21,7 @@ Parser::Parser(const std::string& path, Mode mode) : path(path), mode(mode)
 void Parser::ParseFile()
 {
     std::string text;
-    if (!ReadWholeFile(NativePath(path), text))
+    if (!ReadWholeFile(path, text))
         HV_FAIL("Failed to load the file: \"" + path + "\" for reading!");
 
     // Iterative, so no nesting depth can exhaust the stack. A plain memory stream,

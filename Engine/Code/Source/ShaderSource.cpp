@@ -5,9 +5,7 @@
 #include "Renderer.h"
 
 #include <cstdio>
-#include <fstream>
 #include <glm/gtc/type_ptr.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -26,19 +24,6 @@ GLenum GLStage(ShaderSource::Stage stage)
     case ShaderSource::FRAGMENT: return GL_FRAGMENT_SHADER;
     default: return 0;
     }
-}
-
-bool ReadText(const std::string& path, std::string& text)
-{
-    std::ifstream file(NativePath(path), std::ios::in | std::ios::binary);
-    if (!file.is_open())
-        return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad())
-        return false;
-    text = contents.str();
-    return true;
 }
 
 // "[ERROR]: " and the GL log, straight to the console after what the Logger holds.
@@ -135,7 +120,7 @@ void ShaderSource::Load()
         if (type == 0)
             HV_FAIL_AS("Failed to find the shader type for " + Logger::Quoted(stagePath) + ".", "Invalid shader type");
         std::string text;
-        if (!ReadText(stagePath, text))
+        if (!ReadWholeFile(stagePath, text))
             HV_FAIL_AS("Failed to read the source file for: " + Logger::Quoted(stagePath) + ".",
                        "Failed to read the source file for: " + stagePath);
         sources[stage] = text;

@@ -8,8 +8,6 @@
 
 #include "spine/extension.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -122,10 +120,9 @@ extern "C"
 
     char* _spUtil_readFile(const char* path, int* length)
     {
-        std::ifstream file(Halvern::NativePath(path), std::ios::binary);
-        if (!file)
+        std::string bytes;
+        if (!Halvern::ReadWholeFile(path, bytes))
             return nullptr;
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         char* buffer = static_cast<char*>(spUtil_malloc(bytes.size() + 1));
         if (buffer == nullptr)
             return nullptr;
