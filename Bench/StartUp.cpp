@@ -6,9 +6,13 @@
 //
 //   build/bin/BenchStartUp
 //
-// BM_StartUp/Game over BM_StartUp/Bare is the ratio that matters.
+// BM_StartUp/SideBySide starts the two alternately and gives the ratio of their
+// medians (game_over_bare), the figure that matters; BM_StartUp/Bare and
+// BM_StartUp/Game time each alone.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
@@ -82,7 +86,40 @@ void BM_StartUpGame(benchmark::State& state)
 {
     StartUp(state, BinDirectory() + "Quennary");
 }
+
+// Bare and game started alternately, so a change in the machine's load
+// reaches both alike; the medians and their ratio are the counters.
+void BM_StartUpSideBySide(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string programs[] = {BinDirectory() + "BenchBareWindow", BinDirectory() + "Quennary"};
+    std::vector<double> milliseconds[2];
+    for (auto _ : state)
+        for (int i = 0; i < 2; ++i)
+        {
+            const Clock::time_point start = Clock::now();
+            if (!RunToFirstFrame(programs[i]))
+            {
+                state.SkipWithError(("failed to run " + programs[i]).c_str());
+                return;
+            }
+            milliseconds[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double bare = median(milliseconds[0]), game = median(milliseconds[1]);
+    state.counters["bare_ms"] = bare;
+    state.counters["game_ms"] = game;
+    state.counters["game_over_bare"] = game / bare;
+}
 } // namespace
 
+BENCHMARK(BM_StartUpSideBySide)
+    ->Name("BM_StartUp/SideBySide")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30);
 BENCHMARK(BM_StartUpBare)->Name("BM_StartUp/Bare")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_StartUpGame)->Name("BM_StartUp/Game")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -2,6 +2,9 @@
 #include "DataFiles.h"
 #include "RenderGL.h"
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
 using namespace Halvern;
 using namespace Halvern::Testing;
 
@@ -110,6 +113,68 @@ TEST_F(RenderGL, ResizeRecreatesAttachedTexturesAndKeepsThemAttached)
     Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(0, 0, 32, 16));
     EXPECT_EQ(Read().CountLit(), 32 * 16);
+}
+
+// A resize to the size the view has keeps its storage and what is drawn in it.
+TEST_F(RenderGL, ResizeToTheSameSizeKeepsTheStorageAndThePicture)
+{
+    target->Resize(32.0f, 16.0f);
+    PixelBase(*target);
+    Renderer::SetView(target.get());
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(0, 0, 8, 16));
+    target->Resize(32.0f, 16.0f);
+    Renderer::SetView(target.get());
+    EXPECT_EQ(Read().CountLit(), 8 * 16);
+}
+
+// A view that defers its storage makes no GL objects at the attachment: the
+// first bind makes them, or a resize to another size gives the texture its storage.
+TEST_F(RenderGL, ADeferredViewMakesItsStorageWhenFirstBound)
+{
+    for (const bool resizedFirst : {false, true})
+    {
+        SCOPED_TRACE(resizedFirst ? "resized to another size first" : "bound first");
+        ViewportView view(48.0f, 24.0f, 0.0f);
+        view.deferStorage = true;
+        view.needsDepth = false;
+        Texture texture;
+        texture.width = 48;
+        texture.height = 24;
+        view.AttachTexture(0, &texture);
+        EXPECT_EQ(view.attachedTextures, std::vector<Texture*>{&texture});
+        EXPECT_EQ(view.framebuffer, 0u);
+        EXPECT_EQ(texture.glTexture, 0u);
+        view.Resize(48.0f, 24.0f);
+        EXPECT_EQ(texture.glTexture, 0u) << "the same size gives no storage";
+
+        const glm::ivec2 size = resizedFirst ? glm::ivec2(20, 10) : glm::ivec2(48, 24);
+        if (resizedFirst)
+        {
+            view.Resize(20.0f, 10.0f);
+            ASSERT_NE(texture.glTexture, 0u);
+            EXPECT_EQ(TextureSize(texture), size);
+            EXPECT_EQ(view.framebuffer, 0u);
+        }
+        PixelBase(view);
+        Renderer::SetView(&view);
+        ASSERT_NE(view.framebuffer, 0u);
+        EXPECT_EQ(TextureSize(texture), size);
+        EXPECT_EQ(Attached(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+                  static_cast<GLint>(texture.glTexture));
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        Renderer::Clear(GL_COLOR_BUFFER_BIT);
+        // The left half.
+        const glm::vec2 half(size.x / 4.0f - size.x / 2.0f, 0.0f);
+        Draw(Renderer::quadMesh, Renderer::FILL,
+             glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(half, 0.0f)), glm::vec3(size.x / 2, size.y, 1.0f)));
+        Renderer::Flush();
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(size.x) * size.y * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 255), size.x / 2 * size.y * 3);
+        Renderer::SetView(nullptr);
+    }
 }
 
 TEST_F(RenderGL, ViewsWithoutOpenGLMakeNoGLObjects)

@@ -3,9 +3,13 @@
 #include "AudioSystem.h"
 #include "Capture.h"
 #include "GameState.h"
+#include "ResourceManager.h"
 #include "SoundFiles.h"
+#include "Texture.h"
+#include "TextureSource.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -340,4 +344,46 @@ TEST_F(MainSpaceAudio, OnlyASwitchOfTheMainSpaceStopsEveryAudioEvent)
     EXPECT_FALSE(audio->IsEventPlaying(click));
     ASSERT_NE(main->FindObject("Near"), nullptr);
     EXPECT_NE(main->FindObject("Near")->GetId(), before);
+}
+
+// The pictures a state's objects show, found before the state is read, so
+// they can decode ahead; a state that cannot be read names none and says nothing.
+TEST_F(SpaceTest, ThePicturesOfAStateAreFoundBeforeItIsRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = MakeTempFolder();
+    fs::create_directories(folder / "Assets/GameStates");
+    fs::create_directories(folder / "Assets/Textures");
+    fs::copy_file(Root() / "Tests/Render/Fixtures/Checker.png", folder / "Assets/Textures/Dot.png");
+    const auto write = [&](const char* path, const char* text) {
+        std::FILE* file = std::fopen((folder / path).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    write("Assets/Textures/Dot.png.meta",
+          R"({ "Dot.png": { "diffuseDir": "Assets/Textures/Dot.png", "specularDir": "", "normalDir": "" } })");
+    write("Assets/GameStates/Pictured.gstate", R"(// a comment, as the game's states have
+{ "GameState": { "Objects": { "Picture": { "Components": {
+    "Sprite": { "textureDir": "Assets/Textures/Dot.png.meta" } } },
+    "Group": { "Children": { "Inner": { "Components": {
+    "Sprite": { "textureDir": "Assets/Textures/Dot.png.meta" } } } } } } } })");
+    write("Assets/GameStates/Broken.gstate", R"({ "GameState": { "Objects": )");
+    fs::current_path(folder);
+
+    LogCapture capture(0);
+    EXPECT_EQ(GameState::PicturesOf("Pictured"), Strings({"Assets/Textures/Dot.png", "Assets/Textures/Dot.png"}));
+    EXPECT_TRUE(GameState::PicturesOf("Missing").empty());
+    EXPECT_TRUE(GameState::PicturesOf("Broken").empty());
+    EXPECT_EQ(capture.Text(), "");
+
+    // Decoded ahead, the picture reaches the texture as it does read on the spot.
+    GameState::DecodePicturesAhead("Pictured");
+    TextureSource* source = ResourceManager::GetInstance()->Get<TextureSource>("Assets/Textures/Dot.png.meta");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->diffuse, nullptr);
+    EXPECT_EQ(source->diffuse->width, 2);
+    EXPECT_EQ(source->diffuse->pixels.size(), 16u);
+    EXPECT_TRUE(GameState::PicturesOf("Pictured").empty()) << "a cached picture is not decoded again";
+    Texture::DropDecodedAhead();
 }

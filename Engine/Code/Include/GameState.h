@@ -2,6 +2,9 @@
 
 #include "SerializableObject.h"
 
+#include <string>
+#include <vector>
+
 namespace Halvern
 {
 
@@ -22,6 +25,14 @@ public:
     void Deserialize(const JsonValue& value) override;
     // The same shape: own fields, both records and every active root object of the space.
     void Serialize(JsonValue& target, JsonAllocator& allocator) override;
+
+    // Starts decoding, on worker threads, the pictures the objects of the named state
+    // ("Assets/GameStates/<name>.gstate") show, so that reading the state later takes
+    // them decoded. A file that cannot be read or parsed starts nothing: reading the
+    // state reports it.
+    static void DecodePicturesAhead(const std::string& name);
+    // The image files of those pictures not cached yet, as texture loads name them.
+    static std::vector<std::string> PicturesOf(const std::string& name);
 
     // The space whose game-state manager holds this state; std::logic_error otherwise.
     Space* GetSpace() const;

@@ -63,9 +63,17 @@ public:
     // False for targets that only ever receive full-screen passes: no
     // depth-stencil renderbuffer is made for them. Set before the first attachment.
     bool needsDepth = true;
+    // For a target that may never be drawn into: its textures get their storage
+    // and the framebuffer is made when the view is first bound (a resize to
+    // another size gives the textures storage before that). Set before the
+    // first attachment.
+    bool deferStorage = false;
 
 private:
     void StorePixelSize();
+    // The GL side of an attachment: the texture's storage, the framebuffer
+    // (and depth) on first use, the colour attachment.
+    void AttachToFramebuffer(Texture* texture);
 };
 
 } // namespace Halvern

@@ -144,6 +144,30 @@ void GameState::Deserialize(const JsonValue& value)
     Texture::DropDecodedAhead();
 }
 
+std::vector<std::string> GameState::PicturesOf(const std::string& name)
+{
+    std::vector<std::string> pictures;
+    std::string text;
+    if (!ReadWholeFile(GameStateManager::FilePath(name), text))
+        return pictures; // reading the state reports it
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+        return pictures;
+    const auto state = document.FindMember("GameState");
+    if (state == document.MemberEnd() || !state->value.IsObject())
+        return pictures;
+    const auto objects = state->value.FindMember("Objects");
+    if (objects != state->value.MemberEnd())
+        AddPicturesOf(objects->value, pictures);
+    return pictures;
+}
+
+void GameState::DecodePicturesAhead(const std::string& name)
+{
+    Texture::DecodeAhead(PicturesOf(name));
+}
+
 void GameState::Serialize(JsonValue& target, JsonAllocator& allocator)
 {
     SerializableObject::Serialize(target, allocator);

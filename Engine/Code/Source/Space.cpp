@@ -39,12 +39,11 @@ Space::~Space()
 
 namespace
 {
-// A colour target of the scene's size: RGB, nearest, clamped, no pixels.
+// A colour target of the scene's size: RGB, nearest, clamped, no pixels. Its
+// view gives it storage.
 Texture* MakeTarget()
 {
-    auto* texture = new Texture();
-    texture->Upload();
-    return texture;
+    return new Texture();
 }
 
 // The scene pass's batch, ended however the pass ends.
@@ -85,6 +84,9 @@ void Space::Load()
         // A unit quad covers the whole target.
         view->baseMatrix = glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 1.0f)));
     }
+    // The second target serves only a tint pass or a second effect: its
+    // storage waits until it is drawn into.
+    effectViews[1]->deferStorage = true;
     for (int i = 0; i < 2; ++i)
     {
         effectTextures[i] = MakeTarget();

@@ -49,11 +49,14 @@ void ViewportView::Resize(float newWidth, float newHeight)
     {
         const int newPixelWidth = static_cast<int>(std::lround(width));
         const int newPixelHeight = static_cast<int>(std::lround(height));
+        // Storage of the size there is already stays, pictures and all.
+        const bool changed = newPixelWidth != pixelWidth || newPixelHeight != pixelHeight;
         // Same GL names, new storage: they stay attached.
-        for (Texture* texture : attachedTextures)
-            texture->Resize(newPixelWidth, newPixelHeight);
+        if (changed)
+            for (Texture* texture : attachedTextures)
+                texture->Resize(newPixelWidth, newPixelHeight);
         StorePixelSize();
-        if (renderbuffer)
+        if (renderbuffer && changed)
         {
             glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
@@ -102,6 +105,9 @@ void ViewportView::Bind()
 {
     if (!Renderer::glLoaded)
         return;
+    if (deferStorage && framebuffer == 0)
+        for (Texture* texture : attachedTextures)
+            AttachToFramebuffer(texture);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     HV_CHECK_GL();
@@ -132,34 +138,37 @@ void ViewportView::AttachTexture(int kind, Texture* texture)
         HV_LOG(Logger::WARNING, "Attempted to attach a texture of the unknown kind ", kind, " to a framebuffer.");
         return;
     }
-    if (Renderer::glLoaded)
-    {
-        if (!texture->glTexture)
-            texture->Upload();
-        if (!framebuffer)
-        {
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            if (needsDepth)
-            {
-                glGenRenderbuffers(1, &renderbuffer);
-                glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
-                glBindRenderbuffer(GL_RENDERBUFFER, 0);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
-            }
-        }
-        else
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        }
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachmentCount, GL_TEXTURE_2D,
-                               texture->glTexture, 0);
-        ++attachmentCount;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        HV_CHECK_GL();
-    }
+    if (Renderer::glLoaded && !deferStorage)
+        AttachToFramebuffer(texture);
     attachedTextures.push_back(texture);
+}
+
+void ViewportView::AttachToFramebuffer(Texture* texture)
+{
+    if (!texture->glTexture)
+        texture->Upload();
+    if (!framebuffer)
+    {
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        if (needsDepth)
+        {
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+        }
+    }
+    else
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + attachmentCount, GL_TEXTURE_2D, texture->glTexture,
+                           0);
+    ++attachmentCount;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    HV_CHECK_GL();
 }
 
 glm::mat4 ViewportView::WindowLetterboxMatrix() const

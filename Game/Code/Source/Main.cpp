@@ -33,6 +33,8 @@ int main()
 
     try
     {
+        // The first state's pictures decode while the window opens.
+        GameState::DecodePicturesAhead(LaunchSettings::GetInstance()->initGameState);
         Engine* engine = Engine::GetInstance();
         engine->Init();
         engine->window->monitorIndex = 0;
