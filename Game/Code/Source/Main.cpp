@@ -33,10 +33,10 @@ int main()
 
     try
     {
-        // The first state's pictures decode while the window opens.
-        GameState::DecodePicturesAhead(LaunchSettings::GetInstance()->initGameState);
         Engine* engine = Engine::GetInstance();
         engine->Init();
+        // The first state's pictures decode while the space and the systems start.
+        GameState::DecodePicturesAhead(LaunchSettings::GetInstance()->initGameState);
         engine->window->monitorIndex = 0;
         engine->window->SetDecorated(false);
         RegisterGameComponents();
