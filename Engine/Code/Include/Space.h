@@ -65,7 +65,8 @@ public:
     // The scene with the space's tint into effect view 1 (a white tint through
     // the default shader leaves the scene as it is), then every enabled post
     // effect in turn, ping-ponging between the two effect views; the last
-    // picture written becomes outputTextureSource.
+    // picture written becomes outputTextureSource. An effect shader writes every
+    // pixel of its target: it is not cleared first, so an effect must not discard.
     void RunPostEffects();
 
     // The first live active object named exactly `name`; pending objects are not found.

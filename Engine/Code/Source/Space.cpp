@@ -233,8 +233,9 @@ void Space::RunPostEffects()
     {
         if (!effect.enabled)
             continue;
+        // An effect writes every pixel (no blending, no discard): a clear
+        // before it could not show.
         Renderer::SetView(effectViews[k % 2]);
-        Renderer::Clear(GL_COLOR_BUFFER_BIT);
         Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, previous, effect.shader, glm::vec4(1.0f),
                            Renderer::BIND_ALL);
         previous = effectTextureSources[k % 2];
