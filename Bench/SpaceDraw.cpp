@@ -8,10 +8,12 @@
 //
 // BM_Field/Game is a whole frame with its swap, batched as the game draws;
 // BM_Field/OneDrawPerSprite the same with batching off (the reference path);
+// BM_Field/BarePasses the same passes in plain GL, the floor on this machine;
 // BM_Field/LOVE LÖVE's frame, its present included. BM_Field/OurCode is the
 // game's frame with the GL entry points it calls swapped for empty stand-ins:
 // our own CPU time, also given per sprite.
 
+#include "BarePasses.h"
 #include "BenchGL.h"
 #include "GameObject.h"
 #include "Renderer.h"
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -145,6 +148,106 @@ void BM_FieldOurCode(benchmark::State& state)
         benchmark::Counter(kSprites, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The field in plain GL through the passes the game's pipeline needs: the
+// 2000 quads (made once, already in window pixels) drawn in order with the
+// default shader's arithmetic into the scene target, then Chromatic and the
+// composite. The floor of the game's frame on this machine.
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 texCoords;
+layout(location = 2) in vec4 tint;
+out vec2 uv;
+flat out vec4 colour;
+void main()
+{
+    uv = texCoords;
+    colour = tint;
+    gl_Position = vec4(position, 0.0, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 uv;
+flat in vec4 colour;
+uniform sampler2D diffuse;
+out vec4 fragColour;
+void main()
+{
+    vec4 c = texture(diffuse, uv) * colour;
+    if (c.a < 0.5 / 255.0)
+        discard;
+    fragColour = c;
+}
+)";
+
+struct BareField : Bench::BarePasses
+{
+    explicit BareField(const Texture& image) : BarePasses(1920, 1080), image(image.glTexture)
+    {
+        sprites = Bench::Program(kSpriteVertex, kSpriteFragment);
+        struct Corner
+        {
+            glm::vec2 position, uv;
+            glm::vec4 tint;
+        };
+        std::vector<Corner> corners;
+        for (int i = 0; i < kSprites; ++i)
+        {
+            const Placement at = Place(i);
+            const float c = std::cos(at.rotation), s = std::sin(at.rotation);
+            const auto corner = [&](float x, float y) {
+                // Turned as the game turns it (y up), into clip space.
+                const glm::vec2 pixel(at.x + x * c - y * s, at.y - (x * s + y * c));
+                return Corner{
+                    {pixel.x / 960.0f - 1.0f, 1.0f - pixel.y / 540.0f}, {x / kSize + 0.5f, y / kSize + 0.5f}, at.tint};
+            };
+            const float h = kSize / 2.0f;
+            const Corner a = corner(-h, -h), b = corner(h, -h), d = corner(h, h), e = corner(-h, h);
+            corners.insert(corners.end(), {a, b, d, a, d, e});
+        }
+        count = static_cast<GLsizei>(corners.size());
+        glGenVertexArrays(1, &field);
+        glBindVertexArray(field);
+        glGenBuffers(1, &fieldBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, fieldBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Corner)), corners.data(),
+                     GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Corner), nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Corner),
+                              reinterpret_cast<const void*>(offsetof(Corner, uv)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Corner),
+                              reinterpret_cast<const void*>(offsetof(Corner, tint)));
+        for (GLuint i = 0; i < 3; ++i)
+            glEnableVertexAttribArray(i);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    void Frame(GLFWwindow* window)
+    {
+        BeginScene();
+        glEnable(GL_BLEND);
+        glUseProgram(sprites);
+        glBindTexture(GL_TEXTURE_2D, image);
+        glBindVertexArray(field);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+        glBindVertexArray(0);
+        EndFrame(window);
+    }
+
+    GLuint image = 0, sprites = 0, field = 0, fieldBuffer = 0;
+    GLsizei count = 0;
+};
+
+void BM_FieldBarePasses(benchmark::State& state)
+{
+    Field& field = TheField();
+    static BareField bare(*field.image);
+    for (auto _ : state)
+        bare.Frame(field.window.handle);
+    state.counters["sprites"] = kSprites;
+}
+
 // LÖVE's own average over its frames, run once in a process of its own.
 void BM_FieldLove(benchmark::State& state)
 {
@@ -169,5 +272,6 @@ void BM_FieldLove(benchmark::State& state)
 
 BENCHMARK(BM_FieldGame)->Name("BM_Field/Game")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FieldOneDrawPerSprite)->Name("BM_Field/OneDrawPerSprite")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FieldBarePasses)->Name("BM_Field/BarePasses")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FieldLove)->Name("BM_Field/LOVE")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FieldOurCode)->Name("BM_Field/OurCode")->Unit(benchmark::kMillisecond)->UseRealTime();
