@@ -21,8 +21,23 @@ ALenum FormatOf(int channels)
 
 } // namespace
 
-void SystemImpl::MakeCurrent() const
+void SystemImpl::WaitForDevice()
 {
+    if (!opening.valid())
+        return;
+    const Opened opened = opening.get();
+    device = opened.device;
+    context = opened.context;
+    // Reported here, on the caller's thread: the debug callback is the game's.
+    if (opened.contextRefused)
+        Report(FMOD_DEBUG_LEVEL_WARNING, "System::initialize", "the audio device gave no context; running silently");
+    else if (!device)
+        Report(FMOD_DEBUG_LEVEL_LOG, "System::initialize", "no audio device; running silently");
+}
+
+void SystemImpl::MakeCurrent()
+{
+    WaitForDevice();
     if (context && alcGetCurrentContext() != context)
         alcMakeContextCurrent(context);
 }
@@ -30,23 +45,21 @@ void SystemImpl::MakeCurrent() const
 FMOD_RESULT SystemImpl::Initialize(int channelLimit)
 {
     maxChannels = channelLimit;
-    device = alcOpenDevice(nullptr);
-    if (device)
-    {
-        context = alcCreateContext(device, nullptr);
-        if (!context || !alcMakeContextCurrent(context))
+    opening = std::async(std::launch::async, [] {
+        Opened opened;
+        opened.device = alcOpenDevice(nullptr);
+        if (!opened.device)
+            return opened;
+        opened.context = alcCreateContext(opened.device, nullptr);
+        if (!opened.context || !alcMakeContextCurrent(opened.context))
         {
-            Report(FMOD_DEBUG_LEVEL_WARNING, "System::initialize",
-                   "the audio device gave no context; running silently");
-            if (context)
-                alcDestroyContext(context);
-            alcCloseDevice(device);
-            context = nullptr;
-            device = nullptr;
+            if (opened.context)
+                alcDestroyContext(opened.context);
+            alcCloseDevice(opened.device);
+            return Opened{nullptr, nullptr, true};
         }
-    }
-    else
-        Report(FMOD_DEBUG_LEVEL_LOG, "System::initialize", "no audio device; running silently");
+        return opened;
+    });
     initialized = true;
     lastUpdate = Clock::now();
     return FMOD_OK;
@@ -54,6 +67,7 @@ FMOD_RESULT SystemImpl::Initialize(int channelLimit)
 
 void SystemImpl::Release()
 {
+    WaitForDevice();
     Tables& t = tables();
     while (!banks.empty())
         UnloadBank(banks.back().get());
@@ -160,6 +174,7 @@ void SystemImpl::ReleaseSound(SoundImpl* sound)
             playing.push_back(channel.get());
     for (ChannelImpl* channel : playing)
         Finish(channel);
+    WaitForDevice();
     if (sound->buffer && context)
     {
         MakeCurrent();
@@ -175,6 +190,7 @@ void SystemImpl::ReleaseSound(SoundImpl* sound)
 
 ALuint SystemImpl::AcquireSource()
 {
+    WaitForDevice();
     if (!context)
         return 0;
     MakeCurrent();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -227,8 +228,19 @@ struct SystemImpl
     bool initialized = false;
     int maxChannels = 0;
 
+    // Null until the device has opened, and for good without one.
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    // What the worker opening the device found.
+    struct Opened
+    {
+        ALCdevice* device = nullptr;
+        ALCcontext* context = nullptr;
+        bool contextRefused = false;
+    };
+    // Opening the device takes OpenAL Soft a while: it runs on a worker from
+    // Initialize on, and the first use of the device waits for it.
+    std::future<Opened> opening;
     std::vector<ALuint> freeSources;
     int sourcesMade = 0;
 
@@ -246,7 +258,9 @@ struct SystemImpl
     // Core
     FMOD_RESULT Initialize(int maxChannels);
     void Release();
-    void MakeCurrent() const;
+    // Takes the device from the worker once it has opened, reporting how it went.
+    void WaitForDevice();
+    void MakeCurrent();
     GroupImpl* Master() const { return groups.front().get(); }
     GroupImpl* NewGroup(const std::string& name, GroupImpl* parent, bool ofBus);
     void ReleaseGroup(GroupImpl* group);
