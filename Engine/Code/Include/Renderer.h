@@ -93,7 +93,7 @@ public:
     // Blending on or off, after the queued draws.
     static void SetBlending(bool on);
     // True for the program of the default shader file, whose behaviour the
-    // renderer relies on to skip and batch draws.
+    // renderer relies on to skip and batch draws (as it does on the text one's).
     static bool IsStockShader(const ShaderSource* shader);
     // The line mesh from one point to the other at that GL line width.
     static void DrawLine(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& tint, int flags);
