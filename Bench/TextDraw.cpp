@@ -8,7 +8,8 @@
 // for with glFinish: our code plus llvmpipe (read the wall time). The /OurCode
 // runs are the same frames with the GL entry points swapped for empty
 // stand-ins: our own CPU time. "per_glyph" is the frame's time over its 2000
-// glyphs; the goal for our code is 1.5 us a glyph.
+// glyphs; the goal for our code is 1.5 us a glyph. "draws" is the draws a
+// frame sends the driver, the passes' included.
 
 #include "BenchGL.h"
 #include "GameObject.h"
@@ -87,6 +88,33 @@ World& TheWorld()
     return world;
 }
 
+// Counts the draws that reach the driver while it lives, passing them on.
+struct DrawCount
+{
+    DrawCount()
+    {
+        count = 0;
+        elements = glad_glDrawElements;
+        instanced = glad_glDrawElementsInstanced;
+        glad_glDrawElements = [](GLenum mode, GLsizei n, GLenum type, const void* offset) {
+            ++count;
+            elements(mode, n, type, offset);
+        };
+        glad_glDrawElementsInstanced = [](GLenum mode, GLsizei n, GLenum type, const void* offset, GLsizei copies) {
+            ++count;
+            instanced(mode, n, type, offset, copies);
+        };
+    }
+    ~DrawCount()
+    {
+        glad_glDrawElements = elements;
+        glad_glDrawElementsInstanced = instanced;
+    }
+    inline static int count = 0;
+    inline static PFNGLDRAWELEMENTSPROC elements = nullptr;
+    inline static PFNGLDRAWELEMENTSINSTANCEDPROC instanced = nullptr;
+};
+
 void Report(benchmark::State& state)
 {
     state.counters["glyphs"] = kGlyphs;
@@ -98,6 +126,11 @@ void Driver(benchmark::State& state, bool spriteTexts)
 {
     World& world = TheWorld();
     world.Show(spriteTexts ? world.sprites : world.texts);
+    {
+        const DrawCount counted;
+        world.Frame();
+        state.counters["draws"] = DrawCount::count;
+    }
     for (auto _ : state)
     {
         world.Frame();

@@ -1,7 +1,8 @@
 #version 330 core
 
-// Every mesh the renderer draws with the space's default program: sprites,
-// shapes, lines, the tint pass and the composite.
+// Every mesh the renderer draws with the space's default program (sprites,
+// shapes, lines, the tint pass and the composite) and the text glyphs, each a
+// cell of its glyph set's atlas.
 
 layout(location = 0) in vec4 colour;
 layout(location = 1) in vec3 position;

@@ -1,9 +1,9 @@
 #version 330 core
 
-// Default.vert for many draws in one instanced call: each instance brings the
-// world matrix, tint and sprite-sheet cell that Default.vert reads from
-// uniforms. The arithmetic is the same, so the pixels are too; keep the two
-// in step.
+// Default.vert for many draws in one instanced call (with DefaultBatch.frag
+// or SpriteTextBatch.frag): each instance brings the world matrix, tint and
+// sprite-sheet cell that Default.vert reads from uniforms. The arithmetic is
+// the same, so the pixels are too; keep the two in step.
 
 layout(location = 0) in vec4 colour;
 layout(location = 1) in vec3 position;

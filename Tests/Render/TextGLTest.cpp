@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
 
 using namespace Halvern;
 using namespace Halvern::Testing;
@@ -32,10 +35,10 @@ protected:
             effect.enabled = false;
     }
 
-    GameObject* AddObject(Component* component, glm::vec2 at, glm::vec2 size)
+    GameObject* AddObject(Component* component, glm::vec2 at, glm::vec2 size, float rotation = 0.0f, float z = 0.0f)
     {
         auto* object = new GameObject("Label");
-        object->AddComponent(new Transform(at, size, 0.0f, 0.0f));
+        object->AddComponent(new Transform(at, size, rotation, z));
         object->AddComponent(component);
         space->AddObject(object);
         return object;
@@ -244,4 +247,112 @@ TEST_F(TextGL, BoldAndItalicFacesDifferFromRegular)
     EXPECT_GT(shapes[2].lean, 3.0f) << "italic";
     EXPECT_GT(shapes[3].lean, 3.0f) << "bold italic";
     EXPECT_GT(shapes[3].lit, shapes[2].lit * 5 / 4) << "bold italic";
+}
+
+namespace
+{
+// The largest difference of any channel between two images of one size.
+int MaxDifference(const Image& a, const Image& b)
+{
+    int most = 0;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        most = std::max(most, std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i])));
+    return most;
+}
+
+constexpr const char* kPangram = "Sphinx of black quartz, judge my vow! @|{}";
+} // namespace
+
+// Labels of both text components overlapping one another at several depths,
+// some rotated, tinted, translucent or invisible: batched and one draw a glyph
+// they give the same pixels, and batched each label goes to the driver as
+// one draw.
+TEST_F(TextGL, BatchedTextGivesTheSamePixelsAsOneDrawPerGlyph)
+{
+    constexpr int kLabels = 12;
+    for (int i = 0; i < kLabels; ++i)
+    {
+        const glm::vec2 at(-1.5f + 0.3f * static_cast<float>(i % 4), 2.2f - 0.4f * static_cast<float>(i));
+        const glm::vec4 tint(1.0f - 0.2f * static_cast<float>(i % 5), 0.3f + 0.2f * static_cast<float>(i % 3),
+                             static_cast<float>(i % 2), i % 3 == 0 ? 0.5f : 1.0f);
+        const float rotation = i % 3 == 1 ? 0.15f * static_cast<float>(i) : 0.0f;
+        const float z = static_cast<float>(i % 3) - 1.0f;
+        if (i % 2 == 0)
+        {
+            auto* text = new Text();
+            text->fontSize = 40 + 10 * i;
+            text->font = i % 4 == 0 ? Font::FT_BOLD : Font::FT_NORMAL;
+            text->alignment = Text::Align_Middle_Left;
+            text->tint = i == 6 ? glm::vec4(1.0f, 1.0f, 1.0f, 0.0f) : tint;
+            text->text = kPangram;
+            AddObject(text, at, {6.0f, 0.8f}, rotation, z);
+        }
+        else
+        {
+            auto* sprite = new SpriteText();
+            sprite->scale = 0.6f + 0.25f * static_cast<float>(i % 4);
+            sprite->tint = tint;
+            sprite->text = std::string(kPangram) + "\nsecond line";
+            AddObject(sprite, at, {6.0f, 0.8f}, rotation, z);
+        }
+    }
+    // What the passes alone take, without a label.
+    const BothWays empty = FrameBothWays(MakeSpace("Empty"));
+    const BothWays both = FrameBothWays(space);
+    EXPECT_GT(both.scene[0].CountLit(), 20000);
+    ExpectTheSamePixelsInFewerDraws(both);
+    EXPECT_LE(both.draws[1] - empty.draws[1], kLabels) << "at most one draw a label";
+}
+
+// A glyph drawn from its set's atlas shows what it shows drawn from its own
+// texture, magnified, shrunk and turned: no neighbour's coverage bleeds into it.
+TEST_F(TextGL, GlyphsFromTheAtlasLookAsFromTheirOwnTextures)
+{
+    const std::string line = "MgW@|#%&Qjy_";
+    const struct
+    {
+        int fontSize;
+        float rotation;
+    } cases[] = {{12, 0.0f}, {33, 0.3f}, {100, 0.0f}, {400, -0.2f}};
+    for (const auto& c : cases)
+    {
+        auto* text = new Text();
+        text->fontSize = c.fontSize;
+        text->alignment = Text::Align_Middle_Center;
+        text->text = line;
+        GameObject* first = AddObject(text, {0.0f, 1.0f}, {9.0f, 2.0f}, c.rotation);
+        auto* sprite = new SpriteText();
+        sprite->scale = static_cast<float>(c.fontSize) / 33.0f;
+        sprite->text = line;
+        GameObject* second = AddObject(sprite, {3.0f, -1.5f}, {9.0f, 2.0f}, c.rotation);
+        Frame();
+        ASSERT_NE(text->glyphSet->atlas, nullptr);
+        ASSERT_NE(sprite->font->atlas, nullptr);
+        const Image fromAtlas = ReadScene();
+
+        // The same frame with every glyph on its own texture.
+        std::unique_ptr<GlyphAtlas> setAtlas = std::move(text->glyphSet->atlas);
+        std::unique_ptr<GlyphAtlas> sourceAtlas = std::move(sprite->font->atlas);
+        std::vector<Renderer::FrameCell> cells;
+        for (Glyph& glyph : text->glyphSet->glyphs)
+            cells.push_back(std::exchange(glyph.cell, Renderer::FrameCell{}));
+        std::map<char, Renderer::FrameCell> sourceCells;
+        for (auto& [ch, glyph] : sprite->font->glyphs)
+            sourceCells[ch] = std::exchange(glyph.cell, Renderer::FrameCell{});
+        Frame();
+        const Image fromOwn = ReadScene();
+        text->glyphSet->atlas = std::move(setAtlas);
+        sprite->font->atlas = std::move(sourceAtlas);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            text->glyphSet->glyphs[i].cell = cells[i];
+        for (auto& [ch, glyph] : sprite->font->glyphs)
+            glyph.cell = sourceCells[ch];
+
+        EXPECT_GT(fromOwn.CountLit(), 200) << c.fontSize;
+        EXPECT_LE(MaxDifference(fromAtlas, fromOwn), 1) << c.fontSize;
+        if (MaxDifference(fromAtlas, fromOwn) > 1)
+            image = fromAtlas;
+        first->Destroy();
+        second->Destroy();
+    }
 }

@@ -218,12 +218,11 @@ TEST_F(SpriteTextInSpace, OnlyANewTextJustificationOrStyleLaysOutAgain)
     sprite->Draw();
     EXPECT_EQ(sprite->lines[0].startX, -0.5f) << "a new justification";
 
-    // A clone starts dirty and builds its own mesh and family.
+    // A clone starts dirty and builds its own family.
     std::unique_ptr<SpriteText> clone(static_cast<SpriteText*>(sprite->Clone()));
     EXPECT_TRUE(clone->dirty);
     EXPECT_TRUE(clone->lines.empty());
     EXPECT_EQ(clone->fontFamily, nullptr);
-    EXPECT_EQ(clone->mesh, nullptr);
     EXPECT_EQ(clone->font, sprite->font);
     EXPECT_EQ(clone->laidOutText, sprite->laidOutText);
     EXPECT_FALSE(clone->HasStarted());

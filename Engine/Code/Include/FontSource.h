@@ -1,7 +1,10 @@
 #pragma once
 
+#include "GlyphAtlas.h"
+#include "Renderer.h"
 #include "Resource.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -28,11 +31,13 @@ struct FontGlyph
     // The face's bounding box in font units, the same for every character.
     int faceBoxWidth = 0;
     int faceBoxHeight = 0;
+    // Where the bitmap is in the source's atlas; the whole texture while it has none.
+    Renderer::FrameCell cell;
 };
 
 // One TrueType file rendered once, at load, at 24 pixels: the characters 32 to
-// 127 as single-channel textures with their metrics, by character. Every text
-// size of SpriteText is a scale of these glyphs.
+// 127 as single-channel textures with their metrics, by character, and all
+// of them in one atlas. Every text size of SpriteText is a scale of these glyphs.
 class FontSource : public Resource
 {
 public:
@@ -54,9 +59,20 @@ public:
     std::string fontPath;
     std::unordered_map<char, FontGlyph> glyphs;
     std::unordered_map<char, Texture*> textures;
+    // Every glyph's bitmap in one texture; null when they did not fit in one.
+    std::unique_ptr<GlyphAtlas> atlas;
+
+    // What a glyph draws from: the atlas, or its own texture without one.
+    TextureSource* SourceOf(const FontGlyph& glyph) const
+    {
+        return atlas != nullptr ? atlas->textureSource : glyph.textureSource;
+    }
 
 private:
     void Clear();
+    // Packs the glyphs' bitmaps into the atlas and gives each its cell (GL's
+    // unpack alignment at 1).
+    void BuildAtlas();
 };
 
 } // namespace Halvern

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "GlyphAtlas.h"
+#include "Renderer.h"
+
+#include <memory>
 #include <vector>
 
 namespace Halvern
@@ -21,6 +25,8 @@ struct Glyph
     // The pen's advance, 1/64 pixel.
     int advanceX = 0;
     int advanceY = 0;
+    // Where the bitmap is in the set's atlas; the whole texture while the set has none.
+    Renderer::FrameCell cell;
 };
 
 // The printable characters of one font file at one pixel size.
@@ -29,6 +35,14 @@ struct GlyphSet
     unsigned pixelSize = 0;
     // Always 96: the glyph of character c is at c - 32.
     std::vector<Glyph> glyphs;
+    // Every glyph's bitmap in one texture; null when they did not fit in one.
+    std::unique_ptr<GlyphAtlas> atlas;
+
+    // What a glyph draws from: the atlas, or its own texture without one.
+    TextureSource* SourceOf(const Glyph& glyph) const
+    {
+        return atlas != nullptr ? atlas->textureSource : glyph.textureSource;
+    }
 
     // The glyph of a character, or null for one outside 32 to 127.
     const Glyph* Find(char c) const

@@ -60,9 +60,10 @@ public:
 
     // Draws the mesh into the current view; a null texture source or shader
     // means the default one. The sprite-sheet cell is whatever the shader's
-    // "frameSize" and "frameOffset" hold. Through the default shader a draw
-    // whose tint is fully transparent is skipped (that shader discards every
-    // fragment of it), and inside a batch the draw may be queued (see BeginBatch).
+    // "frameSize" and "frameOffset" hold. Through a stock shader (see
+    // BeginBatch) a draw whose tint is fully transparent is skipped (that
+    // shader discards every fragment of it), and inside a batch the draw may
+    // be queued.
     static void DrawMesh(Mesh* mesh, RenderMode mode, const glm::mat4& world, TextureSource* textureSource,
                          ShaderSource* shader, const glm::vec4& tint, int flags);
     // The same with the cell given: it is set on the shader (or queued with
@@ -71,26 +72,28 @@ public:
                          ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell& cell);
 
     // Between BeginBatch and EndBatch (a space's scene pass), consecutive
-    // draws of one mesh in one mode through the default shader with one
-    // texture, with both flags set, go to the driver as a single instanced draw, in their order,
-    // with their depth and colours. The queue is flushed before any other
+    // draws of one mesh in one mode through one stock shader (the default one
+    // or the text one) with one texture, with both flags set, go to the driver
+    // as a single instanced draw, in their order, with their depth and colours. The queue is flushed before any other
     // draw, view change, clear or blend change, and by EndBatch. Code that
     // changes GL state itself between draws calls Flush first.
     static void BeginBatch();
     static void EndBatch();
     static void Flush();
-    // The instanced twin of a stock program: that vertex stage with
-    // DefaultBatch.frag, and a buffer for its per-instance attributes. Built
-    // on first use and owned until Shutdown; false (both null) when it cannot
-    // be built, and it is not tried again.
+    // The instanced twin of a stock program: those vertex and fragment stages
+    // (DefaultBatch.frag unless named), and a buffer for its per-instance
+    // attributes. Built on first use and owned until Shutdown; false (both
+    // null) when it cannot be built, and it is not tried again.
     static bool InstancedProgram(const std::string& vertexPath, ShaderSource*& program, unsigned& buffer);
+    static bool InstancedProgram(const std::string& vertexPath, const std::string& fragmentPath, ShaderSource*& program,
+                                 unsigned& buffer);
     // Makes the texture's mipmaps when the mesh drawn with that world matrix
     // and cell could read them, as a draw through DrawMesh does.
     static void PrepareTexture(const Mesh* mesh, const glm::mat4& world, Texture* texture, const FrameCell& cell);
     // Blending on or off, after the queued draws.
     static void SetBlending(bool on);
     // True for the program of the default shader file, whose behaviour the
-    // renderer relies on to skip and batch draws.
+    // renderer relies on to skip and batch draws (as it does on the text one's).
     static bool IsStockShader(const ShaderSource* shader);
     // The line mesh from one point to the other at that GL line width.
     static void DrawLine(const glm::vec3& from, const glm::vec3& to, float width, const glm::vec4& tint, int flags);

@@ -13,7 +13,6 @@ namespace Halvern
 {
 
 class FontSource;
-class Mesh;
 class ShaderSource;
 class Transform;
 class ViewportView;
@@ -56,14 +55,14 @@ public:
 
     SpriteText();
     // The fields, bounds, glyph height, last seen values, font and shader; no
-    // lines, no family, Transform or mesh until its own PostLoad and Start; dirty.
+    // lines, no family or Transform until its own Start; dirty.
     SpriteText(const SpriteText& other);
     ~SpriteText() override;
 
     // Lays out when the text, justification or style changed, then draws.
     // Nothing when the object is not in a space or has not started.
     void Draw() override;
-    // Deletes the mesh and the family.
+    // Deletes the family.
     void Unload() override;
     // A multi-line text field and a "Reconfigure" button; needs an ImGui context.
     void DrawEditor() override;
@@ -71,8 +70,6 @@ public:
     Component* Clone() const override;
     // Transform (throws without one), family and font, shader, glyph height, bounds.
     void Start() override;
-    // The glyph quad mesh.
-    void PostLoad() override;
     float* GetTint() override { return &tint.x; }
 
     // True once Start has run.
@@ -109,7 +106,6 @@ public:
     Justification lastJustify = Left;
     FontType lastStyle = Regular;
     // Owned.
-    Mesh* mesh = nullptr;
     FontFamily* fontFamily = nullptr;
     // Not owned.
     FontSource* font = nullptr;

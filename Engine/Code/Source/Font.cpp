@@ -83,8 +83,16 @@ GlyphSet* Font::BuildGlyphSet(unsigned pixelSize, FontType style)
         }
         set->glyphs.push_back(Glyph{new TextureSource(rendered.texture), static_cast<float>(rendered.left),
                                     static_cast<float>(rendered.top), rendered.width, rendered.rows, rendered.advanceX,
-                                    rendered.advanceY});
+                                    rendered.advanceY, Renderer::FrameCell{}});
     }
+    std::vector<GlyphAtlas::Bitmap> bitmaps;
+    bitmaps.reserve(set->glyphs.size());
+    for (const Glyph& glyph : set->glyphs)
+        bitmaps.push_back(GlyphAtlas::Bitmap{&glyph.textureSource->diffuse->pixels, glyph.width, glyph.height});
+    set->atlas.reset(GlyphAtlas::Build(bitmaps));
+    if (set->atlas != nullptr)
+        for (std::size_t i = 0; i < set->glyphs.size(); ++i)
+            set->glyphs[i].cell = set->atlas->cells[i];
     return set.release();
 }
 

@@ -23,6 +23,22 @@ void FontSource::Clear()
         delete glyph.textureSource;
     textures.clear();
     glyphs.clear();
+    atlas.reset();
+}
+
+void FontSource::BuildAtlas()
+{
+    std::vector<char> order;
+    std::vector<GlyphAtlas::Bitmap> bitmaps;
+    for (auto& [c, glyph] : glyphs)
+    {
+        order.push_back(c);
+        bitmaps.push_back(GlyphAtlas::Bitmap{&glyph.textureSource->diffuse->pixels, glyph.width, glyph.height});
+    }
+    atlas.reset(GlyphAtlas::Build(bitmaps));
+    if (atlas != nullptr)
+        for (std::size_t i = 0; i < order.size(); ++i)
+            glyphs[order[i]].cell = atlas->cells[i];
 }
 
 const FontGlyph* FontSource::Find(char c) const
@@ -68,8 +84,10 @@ void FontSource::Load()
                                   rendered.width,
                                   rendered.rows,
                                   renderer.BoxWidth(),
-                                  renderer.BoxHeight()};
+                                  renderer.BoxHeight(),
+                                  Renderer::FrameCell{}};
         }
+        BuildAtlas();
     }
     FT_Done_FreeType(library);
 }

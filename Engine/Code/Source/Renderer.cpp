@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Halvern
@@ -103,7 +105,7 @@ void DeleteMesh(Mesh*& mesh)
     mesh = nullptr;
 }
 
-// What one queued draw gives the instanced twin of the default shader.
+// What one queued draw gives the instanced twin of its stock shader.
 struct Instance
 {
     glm::mat4 world;
@@ -111,7 +113,30 @@ struct Instance
     glm::vec4 cell; // frame size, then frame offset
 };
 
-constexpr const char* kDefaultBatchPath = "Assets/Shaders/DefaultBatch.vert";
+// The stock programs whose draws the renderer may skip and batch, with the
+// stages of their instanced twins. Each discards every fragment whose alpha is
+// below half a step, and its alpha is never above the tint's.
+struct StockProgram
+{
+    const char* path;
+    const char* batchVertex;
+    const char* batchFragment;
+};
+constexpr const char* kDefaultBatchFragment = "Assets/Shaders/DefaultBatch.frag";
+constexpr StockProgram kStockPrograms[] = {
+    {Renderer::kDefaultShaderPath, "Assets/Shaders/DefaultBatch.vert", kDefaultBatchFragment},
+    {"Assets/Shaders/SpriteText.hvs", "Assets/Shaders/DefaultBatch.vert", "Assets/Shaders/SpriteTextBatch.frag"},
+};
+
+const StockProgram* StockOf(const ShaderSource* shader)
+{
+    if (shader == nullptr || shader->program == 0)
+        return nullptr;
+    for (const StockProgram& stock : kStockPrograms)
+        if (shader->GetPath() == stock.path)
+            return &stock;
+    return nullptr;
+}
 
 constexpr GLuint kWorldAttribute = 3; // four columns: 3 to 6
 constexpr GLuint kTintAttribute = 7;
@@ -137,15 +162,15 @@ void DescribeInstances()
     }
 }
 
-// The instanced twins of stock programs by their vertex stage (fragment
-// stage DefaultBatch.frag), each with a buffer for its instances. Made on
-// first use; null where one failed to build, which is not tried again.
+// The instanced twins of stock programs by their vertex and fragment stages,
+// each with a buffer for its instances. Made on first use; null where one
+// failed to build, which is not tried again.
 struct Twin
 {
     ShaderSource* program = nullptr;
     GLuint buffer = 0;
 };
-std::map<std::string, Twin> twins;
+std::map<std::pair<std::string, std::string>, Twin> twins;
 
 void ReleaseTwins()
 {
@@ -168,8 +193,10 @@ struct Batch
     Renderer::RenderMode mode = Renderer::FILL;
     Texture* texture = nullptr;
     TextureSource* textureSource = nullptr;
-    ShaderSource* shader = nullptr; // the default shader the draws were made with
-    bool programFailed = false;
+    ShaderSource* shader = nullptr; // the stock shader the draws were made with
+    const StockProgram* stock = nullptr;
+    // By stock program: its twin could not be built, so its draws go as they come.
+    bool programFailed[std::size(kStockPrograms)] = {};
     // Some queued draw brought its own cell: the program is to hold the last.
     bool cellsGiven = false;
 
@@ -181,7 +208,8 @@ struct Batch
         texture = nullptr;
         textureSource = nullptr;
         shader = nullptr;
-        programFailed = false;
+        stock = nullptr;
+        std::fill(std::begin(programFailed), std::end(programFailed), false);
         scopes = 0;
     }
 };
@@ -330,16 +358,15 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     if (!currentView)
         return ReportOnce(noViewReported, "Attempted to draw a mesh without a current view.");
 
-    const bool stock = IsStockShader(shader);
-    // The default shader discards every fragment whose alpha is below half a
-    // step, and its alpha is never above the tint's: nothing would show.
+    const StockProgram* stock = StockOf(shader);
+    // Nothing would show (see kStockPrograms).
     if (stock && tint.a <= 0.0f)
         return;
     Texture* texture = textureSource->diffuse;
     // Only draws that leave the program and texture to the renderer: a caller
     // that binds them itself may be setting other GL state around the draw too.
     if (stock && batch.scopes > 0 && batching && (flags & BIND_ALL) == BIND_ALL && texture && texture->glTexture &&
-        mesh->vertexArray && mode >= LINE && mode <= FILL && !batch.programFailed)
+        mesh->vertexArray && mode >= LINE && mode <= FILL && !batch.programFailed[stock - kStockPrograms])
     {
         if (!batch.instances.empty() &&
             (batch.mesh != mesh || batch.mode != mode || batch.texture != texture || batch.shader != shader))
@@ -349,6 +376,7 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
         batch.texture = texture;
         batch.textureSource = textureSource;
         batch.shader = shader;
+        batch.stock = stock;
         const FrameCell frame = cell ? *cell : CellOf(*shader);
         if (cell)
         {
@@ -427,8 +455,9 @@ void Renderer::Flush()
     // without the twin every draw goes as it came.
     ShaderSource* program = nullptr;
     GLuint buffer = 0;
-    if (batch.instances.size() > 1 && !InstancedProgram(kDefaultBatchPath, program, buffer))
-        batch.programFailed = true;
+    if (batch.instances.size() > 1 &&
+        !InstancedProgram(batch.stock->batchVertex, batch.stock->batchFragment, program, buffer))
+        batch.programFailed[batch.stock - kStockPrograms] = true;
     if (program == nullptr)
     {
         for (const Instance& instance : batch.instances)
@@ -458,7 +487,7 @@ void Renderer::Flush()
     batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), buffer, DescribeInstances);
     if (batch.cellsGiven)
     {
-        // The default program holds the last cell, as after one draw at a time.
+        // The stock program holds the last cell, as after one draw at a time.
         glm::vec2 size(0.0f), offset(0.0f);
         batch.shader->LastUniform("frameSize", size);
         batch.shader->LastUniform("frameOffset", offset);
@@ -474,21 +503,28 @@ void Renderer::Flush()
 
 bool Renderer::InstancedProgram(const std::string& vertexPath, ShaderSource*& program, unsigned& buffer)
 {
+    return InstancedProgram(vertexPath, kDefaultBatchFragment, program, buffer);
+}
+
+bool Renderer::InstancedProgram(const std::string& vertexPath, const std::string& fragmentPath, ShaderSource*& program,
+                                unsigned& buffer)
+{
     program = nullptr;
     buffer = 0;
     if (!glLoaded)
         return false;
-    const auto found = twins.find(vertexPath);
+    const auto key = std::make_pair(vertexPath, fragmentPath);
+    const auto found = twins.find(key);
     if (found != twins.end())
     {
         program = found->second.program;
         buffer = found->second.buffer;
         return program != nullptr;
     }
-    Twin& twin = twins[vertexPath];
+    Twin& twin = twins[key];
     auto made = std::make_unique<ShaderSource>(vertexPath);
     made->stages[ShaderSource::VERTEX] = vertexPath;
-    made->stages[ShaderSource::FRAGMENT] = "Assets/Shaders/DefaultBatch.frag";
+    made->stages[ShaderSource::FRAGMENT] = fragmentPath;
     try
     {
         made->Load();

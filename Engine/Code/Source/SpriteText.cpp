@@ -2,7 +2,6 @@
 
 #include "FontSource.h"
 #include "GameObject.h"
-#include "Mesh.h"
 #include "PixelToWorld.h"
 #include "Renderer.h"
 #include "ResourceManager.h"
@@ -24,7 +23,6 @@ namespace Halvern
 namespace
 {
 constexpr int kDrawFlags = Renderer::BIND_SHADER | Renderer::BIND_TEXTURE;
-constexpr glm::vec4 kWhite(1.0f);
 
 ViewportView* CameraOf(const GameObject* owner)
 {
@@ -71,16 +69,8 @@ Component* SpriteText::Clone() const
     return new SpriteText(*this);
 }
 
-void SpriteText::PostLoad()
-{
-    delete mesh;
-    mesh = new Mesh({}, {0, 1, 2, 2, 3, 0});
-}
-
 void SpriteText::Unload()
 {
-    delete mesh;
-    mesh = nullptr;
     delete fontFamily;
     fontFamily = nullptr;
 }
@@ -274,8 +264,6 @@ void SpriteText::Draw()
     }
     if (!Renderer::glLoaded)
         return;
-    if (mesh == nullptr)
-        PostLoad();
 
     const float glyphHeight = ToWorld(maxGlyphHeight, 0.0f).x;
     float lineY = verticalAlign == Top ? 0.5f - glyphHeight / bounds.y : 0.0f;
@@ -298,15 +286,18 @@ void SpriteText::Draw()
             {
                 const float w = scale * s.x / bounds.x;
                 const float h = scale * s.y / bounds.y;
-                mesh->vertices.assign({Vertex{kWhite, glm::vec3(0.0f, h, 0.0f), glm::vec2(0.0f, 0.0f)},
-                                       Vertex{kWhite, glm::vec3(0.0f, 0.0f, 0.0f), glm::vec2(0.0f, 1.0f)},
-                                       Vertex{kWhite, glm::vec3(w, 0.0f, 0.0f), glm::vec2(1.0f, 1.0f)},
-                                       Vertex{kWhite, glm::vec3(w, h, 0.0f), glm::vec2(1.0f, 0.0f)}});
-                mesh->Update();
+                // The glyph's w x h box from its lower-left corner, its top
+                // row at the top: the quad mesh scaled by (w, -h) about its
+                // centre, built column by column.
                 const glm::vec3 at(pen + line.startX, offset.y / bounds.y + lineY - (s.y - b.y) * scale / bounds.y,
                                    -0.01f - 0.001f * static_cast<float>(j));
-                Renderer::DrawMesh(mesh, Renderer::FILL, glm::translate(world, at), glyph->textureSource, shader, tint,
-                                   kDrawFlags);
+                glm::mat4 quad;
+                quad[0] = world[0] * w;
+                quad[1] = world[1] * -h;
+                quad[2] = world[2];
+                quad[3] = world * glm::vec4(at.x + w * 0.5f, at.y + h * 0.5f, at.z, 1.0f);
+                Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, quad, font->SourceOf(*glyph), shader, tint,
+                                   kDrawFlags, glyph->cell);
             }
             pen += a.x * scale / bounds.x;
             ++j;

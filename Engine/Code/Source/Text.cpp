@@ -339,8 +339,8 @@ void Text::Draw()
                 world[1] = m[1] * -s.y;
                 world[2] = m[2] * s.z;
                 world[3] = m * glm::vec4(centre, 1.0f);
-                Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, glyph->textureSource, shader, tint,
-                                   kDrawFlags);
+                Renderer::DrawMesh(Renderer::quadMesh, Renderer::FILL, world, glyphSet->SourceOf(*glyph), shader, tint,
+                                   kDrawFlags, glyph->cell);
             }
             pen += a.x;
         }
