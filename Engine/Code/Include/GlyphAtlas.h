@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Renderer.h"
+#include "Texture.h"
+#include "TextureSource.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Halvern
 {
-
-class TextureSource;
 
 // The coverage bitmaps of one glyph set packed into one single-channel
 // texture, so consecutive glyphs draw from one texture and go to the driver
@@ -32,6 +33,21 @@ public:
     // Packs the bitmaps and uploads the atlas while GL is loaded (set the
     // unpack alignment to 1 first). Null when they do not fit in kMaxSide.
     static GlyphAtlas* Build(const std::vector<Bitmap>& bitmaps);
+    // The atlas of glyphs that each hold their own coverage texture (textureSource),
+    // width and height, giving each its cell; null as Build.
+    template <typename Glyph>
+    static std::unique_ptr<GlyphAtlas> BuildFor(const std::vector<Glyph*>& glyphs)
+    {
+        std::vector<Bitmap> bitmaps;
+        bitmaps.reserve(glyphs.size());
+        for (const Glyph* glyph : glyphs)
+            bitmaps.push_back(Bitmap{&glyph->textureSource->diffuse->pixels, glyph->width, glyph->height});
+        std::unique_ptr<GlyphAtlas> atlas(Build(bitmaps));
+        if (atlas != nullptr)
+            for (std::size_t i = 0; i < glyphs.size(); ++i)
+                glyphs[i]->cell = atlas->cells[i];
+        return atlas;
+    }
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;

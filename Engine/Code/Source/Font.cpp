@@ -85,14 +85,10 @@ GlyphSet* Font::BuildGlyphSet(unsigned pixelSize, FontType style)
                                     static_cast<float>(rendered.top), rendered.width, rendered.rows, rendered.advanceX,
                                     rendered.advanceY, Renderer::FrameCell{}});
     }
-    std::vector<GlyphAtlas::Bitmap> bitmaps;
-    bitmaps.reserve(set->glyphs.size());
-    for (const Glyph& glyph : set->glyphs)
-        bitmaps.push_back(GlyphAtlas::Bitmap{&glyph.textureSource->diffuse->pixels, glyph.width, glyph.height});
-    set->atlas.reset(GlyphAtlas::Build(bitmaps));
-    if (set->atlas != nullptr)
-        for (std::size_t i = 0; i < set->glyphs.size(); ++i)
-            set->glyphs[i].cell = set->atlas->cells[i];
+    std::vector<Glyph*> glyphs;
+    for (Glyph& glyph : set->glyphs)
+        glyphs.push_back(&glyph);
+    set->atlas = GlyphAtlas::BuildFor(glyphs);
     return set.release();
 }
 

@@ -28,17 +28,10 @@ void FontSource::Clear()
 
 void FontSource::BuildAtlas()
 {
-    std::vector<char> order;
-    std::vector<GlyphAtlas::Bitmap> bitmaps;
+    std::vector<FontGlyph*> all;
     for (auto& [c, glyph] : glyphs)
-    {
-        order.push_back(c);
-        bitmaps.push_back(GlyphAtlas::Bitmap{&glyph.textureSource->diffuse->pixels, glyph.width, glyph.height});
-    }
-    atlas.reset(GlyphAtlas::Build(bitmaps));
-    if (atlas != nullptr)
-        for (std::size_t i = 0; i < order.size(); ++i)
-            glyphs[order[i]].cell = atlas->cells[i];
+        all.push_back(&glyph);
+    atlas = GlyphAtlas::BuildFor(all);
 }
 
 const FontGlyph* FontSource::Find(char c) const
