@@ -21,10 +21,10 @@ ALenum FormatOf(int channels)
 
 } // namespace
 
-void SystemImpl::WaitForDevice()
+ALCcontext* SystemImpl::Context()
 {
     if (!opening.valid())
-        return;
+        return context;
     const Opened opened = opening.get();
     device = opened.device;
     context = opened.context;
@@ -33,12 +33,12 @@ void SystemImpl::WaitForDevice()
         Report(FMOD_DEBUG_LEVEL_WARNING, "System::initialize", "the audio device gave no context; running silently");
     else if (!device)
         Report(FMOD_DEBUG_LEVEL_LOG, "System::initialize", "no audio device; running silently");
+    return context;
 }
 
 void SystemImpl::MakeCurrent()
 {
-    WaitForDevice();
-    if (context && alcGetCurrentContext() != context)
+    if (Context() && alcGetCurrentContext() != context)
         alcMakeContextCurrent(context);
 }
 
@@ -67,7 +67,6 @@ FMOD_RESULT SystemImpl::Initialize(int channelLimit)
 
 void SystemImpl::Release()
 {
-    WaitForDevice();
     Tables& t = tables();
     while (!banks.empty())
         UnloadBank(banks.back().get());
@@ -78,7 +77,7 @@ void SystemImpl::Release()
     for (auto& group : groups)
         t.controls.erase(group->handle);
     groups.clear();
-    if (context)
+    if (Context())
     {
         MakeCurrent();
         if (!freeSources.empty())
@@ -174,8 +173,7 @@ void SystemImpl::ReleaseSound(SoundImpl* sound)
             playing.push_back(channel.get());
     for (ChannelImpl* channel : playing)
         Finish(channel);
-    WaitForDevice();
-    if (sound->buffer && context)
+    if (sound->buffer && Context())
     {
         MakeCurrent();
         alDeleteBuffers(1, &sound->buffer);
@@ -190,8 +188,7 @@ void SystemImpl::ReleaseSound(SoundImpl* sound)
 
 ALuint SystemImpl::AcquireSource()
 {
-    WaitForDevice();
-    if (!context)
+    if (!Context())
         return 0;
     MakeCurrent();
     if (!freeSources.empty())

@@ -258,8 +258,9 @@ struct SystemImpl
     // Core
     FMOD_RESULT Initialize(int maxChannels);
     void Release();
-    // Takes the device from the worker once it has opened, reporting how it went.
-    void WaitForDevice();
+    // The context once the worker has opened the device (waiting for it the
+    // first time, and reporting how it went); null without one.
+    ALCcontext* Context();
     void MakeCurrent();
     GroupImpl* Master() const { return groups.front().get(); }
     GroupImpl* NewGroup(const std::string& name, GroupImpl* parent, bool ofBus);
