@@ -21,11 +21,13 @@ inline JsonDocument ParseJson(const std::string& text)
 }
 
 // A folder of this test process's own, so cases running side by side never share files.
+// Emptied first: one left by an earlier process of the same id must not show its files.
 inline const std::string& TestFolder()
 {
     static const std::string folder = []
     {
         const std::string path = testing::TempDir() + "halvern_data_" + std::to_string(getpid()) + "/";
+        std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         return path;
     }();
