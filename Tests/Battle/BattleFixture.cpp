@@ -7,6 +7,7 @@
 #include "ComponentFactory.h"
 #include "Random.h"
 #include "RegisterGameComponents.h"
+#include "ResetAwardStats.h"
 #include "SpaceManager.h"
 #include "Transform.h"
 #include "Transitioner.h"
@@ -259,6 +260,7 @@ void BattleTest::ResetBattleGlobals()
     // flag, the award statistics, the developer toggles, the previous card-list path.
     SimulationRunning = false;
     ActionCardsPlayed = 0;
+    AwardStartTime = 0.0f;
     PreviousCardListPath.clear();
     DebugEnemiesAttack = true;
     DebugPlayerFirst = false;

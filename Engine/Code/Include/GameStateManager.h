@@ -47,6 +47,8 @@ public:
     GameState* next = nullptr;
     // Emptied once read.
     std::string pendingFile;
+    // The file the running state was last read from, for a restart that reads it again.
+    std::string currentFile;
 
 private:
     void DeleteStates();

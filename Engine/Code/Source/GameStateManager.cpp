@@ -102,6 +102,7 @@ void GameStateManager::LoadPendingFile(Space* space)
         HV_LOG(Logger::DEBUG, "Reading the game state \"", pendingFile, "\" into ", space->GetName());
         Parser parser(FilePath(pendingFile));
         Parser::Read(current, parser.root);
+        currentFile = pendingFile;
         pendingFile.clear();
     }
     space->objectManager.FlushPending();

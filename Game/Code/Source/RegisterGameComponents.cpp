@@ -10,12 +10,14 @@
 #include "AddCardsOnEvent.h"
 #include "AlertOnStats.h"
 #include "ArchetypeLoader.h"
+#include "AwardOnEvent.h"
 #include "Battlefield.h"
 #include "BossActionAI.h"
 #include "BossMovement.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CheatCodeManager.h"
 #include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
@@ -52,15 +54,21 @@
 #include "ReactionEffectDebuff.h"
 #include "ReactionEffectStats.h"
 #include "ReactionEffectUtility.h"
+#include "ResetAwardStats.h"
 #include "RetaliateEffectBuff.h"
 #include "RetaliateEffectDamage.h"
 #include "RetaliateEffectDebuff.h"
 #include "RetaliateEffectStats.h"
 #include "RetaliateEffectUtility.h"
+#include "SendEventsOnEvent.h"
+#include "SpawnArchetypeOnEvent.h"
+#include "SpawnUnitsOnEvent.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
+#include "TimeCompletion.h"
 #include "TutorialDraftManager.h"
 #include "TutorialEncounterManager.h"
+#include "TutorialEventEffect.h"
 #include "UndefeatedEffectBuff.h"
 #include "UndefeatedEffectDamage.h"
 #include "UndefeatedEffectDebuff.h"
@@ -143,6 +151,14 @@ void RegisterGameComponents()
     factory->Register<UndefeatedEffectUtility>();
     factory->Register<UnitBehavior>();
     factory->Register<UnitNode>();
+    factory->Register<TutorialEventEffect>();
+    factory->Register<TimeCompletion>();
+    factory->Register<SpawnUnitsOnEvent>();
+    factory->Register<SpawnArchetypeOnEvent>();
+    factory->Register<SendEventsOnEvent>();
+    factory->Register<ResetAwardStats>();
+    factory->Register<CheatCodeManager>();
+    factory->Register<AwardOnEvent>();
 }
 
 } // namespace Halvern
