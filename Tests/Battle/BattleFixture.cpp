@@ -106,6 +106,9 @@ void BattleTest::StartBattle()
     EventSystem::Send(manager, new NamedEvent("StartLoading"));
     for (std::size_t i = from; i < loadedArchetypes.size(); ++i)
     {
+        // The loader skips empty names.
+        if (loadedArchetypes[i].empty())
+            continue;
         try
         {
             Archetypes::GetArchetype(loadedArchetypes[i]);

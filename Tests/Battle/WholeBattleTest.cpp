@@ -10,6 +10,9 @@
 #include "EncounterEnemySpawner.h"
 #include "GameCursor.h"
 #include "Logger.h"
+#include "SavedEnvironment.h"
+#include "SoundFiles.h"
+#include "SteamManager.h"
 #include "Transitioner.h"
 #include "TutorialDraftManager.h"
 #include "UnitBehavior.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,43 +119,54 @@ protected:
         return ship == nullptr || ship->currentHealth <= 0;
     }
 
+    // Plays from the loading screen until the battle is won or lost; the turns played.
+    int PlayToTheEnd()
+    {
+        auto* field = Find<Battlefield>("Battlefield");
+        EXPECT_NE(field, nullptr);
+        if (field == nullptr)
+            return 0;
+        StartBattle();
+        Step();
+        EXPECT_NE(field->enemyBoss, nullptr);
+        const auto* draft = Find<TutorialDraftManager>("Draft");
+        // Heard after the level's own handlers, so made anew for each play.
+        watch = std::make_unique<TutorialWinWatch>(space);
+
+        int turns = 0;
+        bool acted = false;
+        const int maxFrames = 60 * 60 * 30;
+        for (int frame = 0; frame < maxFrames && !Won() && !Lost(); ++frame)
+        {
+            PhaseManager* phases = Phases();
+            if (draft != nullptr && !draft->choices.empty())
+                drafted = true;
+            if (draft != nullptr && !draft->choices.empty())
+                EventSystem::Send(draft->choices.front(), new MouseButtonEvent("MouseButtonReleased", {0.0f, 0.0f}, 0));
+            if (phases->currentPhase == PhaseManager::ActionPlayerActions && !phases->waiting && !acted)
+            {
+                PlayTurn();
+                acted = true;
+                ++turns;
+                Send("EndPlayerTurn");
+            }
+            else if (phases->currentPhase != PhaseManager::ActionPlayerActions)
+                acted = false;
+            Step();
+        }
+        return turns;
+    }
+
     std::unique_ptr<LogCapture> capture;
     std::unique_ptr<TutorialWinWatch> watch;
     int played = 0;
+    bool drafted = false;
 };
 
 TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
 {
-    auto* field = Find<Battlefield>("Battlefield");
-    ASSERT_NE(field, nullptr);
-    StartBattle();
-    Step();
-    ASSERT_NE(field->enemyBoss, nullptr);
+    const int turns = PlayToTheEnd();
     const auto* draft = Find<TutorialDraftManager>("Draft");
-    watch = std::make_unique<TutorialWinWatch>(space);
-
-    int turns = 0;
-    bool acted = false;
-    bool drafted = false;
-    const int maxFrames = 60 * 60 * 30;
-    for (int frame = 0; frame < maxFrames && !Won() && !Lost(); ++frame)
-    {
-        PhaseManager* phases = Phases();
-        if (draft != nullptr && !draft->choices.empty())
-            drafted = true;
-        if (draft != nullptr && !draft->choices.empty())
-            EventSystem::Send(draft->choices.front(), new MouseButtonEvent("MouseButtonReleased", {0.0f, 0.0f}, 0));
-        if (phases->currentPhase == PhaseManager::ActionPlayerActions && !phases->waiting && !acted)
-        {
-            PlayTurn();
-            acted = true;
-            ++turns;
-            Send("EndPlayerTurn");
-        }
-        else if (phases->currentPhase != PhaseManager::ActionPlayerActions)
-            acted = false;
-        Step();
-    }
     EXPECT_TRUE(Won() || Lost()) << "after " << turns << " turns";
     EXPECT_GT(played, 0);
     RecordProperty("turns", turns);
@@ -166,6 +181,64 @@ TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Battle", "Tutorial"));
+
+// The tutorial played to its end by the scripted player, with an achievements store of
+// the test's own: its awards are stored, and a second play leaves the store as it was.
+class TutorialAwards : public WholeBattle
+{
+protected:
+    void SetUp() override
+    {
+        home = MakeTempFolder();
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        ASSERT_TRUE(SteamAPI_Init());
+        SteamManager::GetInstance()->Init();
+        ASSERT_TRUE(SteamManager::GetInstance()->statsAvailable);
+        WholeBattle::SetUp();
+    }
+    void TearDown() override
+    {
+        WholeBattle::TearDown();
+        SteamAPI_Shutdown();
+        SteamManager::GetInstance()->statsAvailable = false;
+        std::filesystem::remove_all(home);
+    }
+    std::string Store() const { return ReadFile(home + "/Quennary/achievements.json"); }
+
+    SavedEnvironment environment{"XDG_DATA_HOME"};
+    std::string home;
+};
+
+TEST_P(TutorialAwards, TheTutorialsAwardsReachTheStoreAndASecondPlayLeavesItAsItWas)
+{
+    EXPECT_EQ(Store(), "");
+    const std::vector<std::string> steps = {"TutorialStepPlaceUnits", "TutorialStepCombat", "TutorialStepDraft",
+                                            "TutorialStepLastWave", "TutorialStepsDone"};
+    for (const std::string& step : steps)
+        recorder.Hear(space, step);
+    PlayToTheEnd();
+    ASSERT_TRUE(Won()) << "the scripted player lost the tutorial";
+    // Each lesson once, in order, a turn apart.
+    EXPECT_EQ(recorder.Names(), steps);
+    const std::string stored = Store();
+    for (const char* award : {"Prologue", "Puppy!", "No_Time_to_Explain"})
+    {
+        bool achieved = false;
+        EXPECT_TRUE(SteamUserStats()->GetAchievement(award, &achieved));
+        EXPECT_TRUE(achieved) << award;
+        EXPECT_NE(stored.find(std::string("\"") + award + "\""), std::string::npos) << stored;
+    }
+
+    // The level again, from its file.
+    space->SetNextGameState(GetParam());
+    Step();
+    PlayToTheEnd();
+    EXPECT_TRUE(Won());
+    EXPECT_EQ(Store(), stored);
+    EXPECT_EQ(capture->Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialAwards, testing::Values("Tutorial"));
 
 } // namespace
 } // namespace Halvern::Testing
