@@ -71,10 +71,11 @@ int EnemiesShown(const WindowPicture& picture)
     return shown;
 }
 
-// Left Shift held, the key pressed a tenth of a second, as a person does.
+// Left Shift held, the key pressed a little over a tenth of a second, as a person does;
+// a press and release within one slow frame would not count as a hit.
 bool ShiftKey(const std::string& key)
 {
-    return Xdotool("keydown Shift_L sleep 0.2 keydown " + key + " sleep 0.1 keyup " + key +
+    return Xdotool("keydown Shift_L sleep 0.3 keydown " + key + " sleep 0.15 keyup " + key +
                    " sleep 0.2 keyup Shift_L sleep 0.1");
 }
 } // namespace
@@ -102,7 +103,7 @@ TEST(DebugKeysX, ShiftKKillsEveryEnemyUnitAndShiftNMovesThePhaseOn)
     std::printf("Dealt, three enemies: %s\n", dealt.WritePng("DebugKeysX_dealt").c_str());
     // Without a window manager nothing gives the shown window the keyboard: the pointer
     // over it, off the cards, and the focus set.
-    ASSERT_TRUE(Xdotool("mousemove 960 60 windowfocus " + std::to_string(window.id)));
+    ASSERT_TRUE(Xdotool("mousemove 960 60 windowfocus --sync " + std::to_string(window.id) + " sleep 0.5"));
 
     ASSERT_TRUE(ShiftKey("k"));
     WindowPicture killed;
