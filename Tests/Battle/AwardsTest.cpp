@@ -2,6 +2,7 @@
 // achievements reaching the local store from level objects.
 #include "BattleFixture.h"
 
+#include "Archetypes.h"
 #include "AwardOnEvent.h"
 #include "Capture.h"
 #include "CardManager.h"
@@ -190,6 +191,52 @@ TEST_F(Awards, AchievementsReachTheStoreAtStartOrOnTheirEventAndAHeldOneChangesN
     EXPECT_NE(capture.Text().find("Attempting to award an achievement: Lightspeed"), std::string::npos);
     EXPECT_NE(capture.Text().find("Attempting to award an achievement: Prologue"), std::string::npos);
     EXPECT_EQ(Store(), stored);
+}
+
+} // namespace
+} // namespace Halvern::Testing
+
+namespace Halvern::Testing
+{
+namespace
+{
+
+// The game's own award object for the win screen (Assets/Archetypes.coglist).
+class WinScreenAwards : public Awards
+{
+protected:
+    std::string BattleState() const override { return "Battle"; }
+    std::filesystem::path Folder() const override { return Root(); }
+
+    std::vector<std::string> AwardedOnTheWinScreen(int actionCards, double secondsSinceReset)
+    {
+        StartSteam();
+        AwardStartTime = 100.0f;
+        TimeSystem::GetInstance()->currentTime = 100.0 + secondsSinceReset;
+        ActionCardsPlayed = actionCards;
+        space->AddObject(new GameObject(*Archetypes::GetArchetype("WinScreenAwards")));
+        Step();
+        std::vector<std::string> awarded;
+        for (const char* name : SteamManager::achievementApiNames)
+        {
+            bool achieved = false;
+            SteamUserStats()->GetAchievement(name, &achieved);
+            if (achieved)
+                awarded.emplace_back(name);
+        }
+        return awarded;
+    }
+};
+
+TEST_F(WinScreenAwards, AFastWinWithoutActionCardsEarnsAllThree)
+{
+    EXPECT_EQ(AwardedOnTheWinScreen(0, 7 * 60.0),
+              (std::vector<std::string>{"Down_goes_the_Queen", "Lightspeed", "Strategy,_shmategy"}));
+}
+
+TEST_F(WinScreenAwards, ASlowWinWithActionCardsEarnsTheQueenOnly)
+{
+    EXPECT_EQ(AwardedOnTheWinScreen(2, 8 * 60.0 + 1.0), (std::vector<std::string>{"Down_goes_the_Queen"}));
 }
 
 } // namespace
