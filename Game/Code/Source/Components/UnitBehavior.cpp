@@ -34,6 +34,8 @@ constexpr const char* kShockStaticVFX = "VZ TestShock";
 constexpr float kDeathVFXLifetime = 5.0f;
 // A shock-skipped attack takes this long, so its animation can play.
 constexpr float kShockSkipSeconds = 1.2f;
+// Less than a frame: the report of an attacker's death arrives at the next frame.
+constexpr float kDeathReportSeconds = 0.001f;
 // Between the attacker's own effects and the target's answer.
 constexpr float kDefendGap = 0.2f;
 constexpr float kCardDefendDelay = 0.1f;
@@ -474,6 +476,13 @@ void UnitBehavior::Die()
     dying = false;
     if (simulating || !destroyOnDeath || owner == nullptr)
         return;
+    // An attacker that dies between its blows plays no more of them: it reports
+    // finished once, after the other deaths of this resolution, so the combat goes on.
+    if (target != nullptr)
+    {
+        Disarm();
+        EventSystem::SendDelayed(space, new NamedEvent("UnitFinishedAttacking"), kDeathReportSeconds);
+    }
     owner->Destroy();
 }
 
