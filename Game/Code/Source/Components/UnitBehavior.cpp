@@ -271,6 +271,12 @@ void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
         return;
     target = newTarget;
     targetId = newTarget->GetId();
+    // Disarmed however the attack ends: an error inside it must not leave a timed attack armed.
+    struct Disarming
+    {
+        UnitBehavior& unit;
+        ~Disarming() { unit.Disarm(); }
+    } disarming{*this};
     attacksRemaining = attacksPerTurn - keywords.shock;
     const Battlefield* battlefield = FindBattlefield();
     const UnitNode* node = GetNode();
@@ -280,10 +286,7 @@ void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
         UnitBehavior* ship = battlefield ? battlefield->PlayerShipUnit() : nullptr;
         const bool targetIsShip = ship != nullptr && ship == target;
         if (!TargetExists())
-        {
-            Disarm();
             return;
-        }
         // Only existence is checked: unlike the real combat, which loses the rest of
         // the turn, a Striker here goes on hitting a target already at or below 0.
         const int result = DealDamage();
@@ -300,7 +303,6 @@ void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
         --attacksRemaining;
     }
     EventSystem::Send(SpaceOf(this), new NamedEvent("AttackResolved"));
-    Disarm();
 }
 
 void UnitBehavior::Pierce(int result, bool targetIsShip, float* delay)
@@ -541,6 +543,9 @@ void UnitBehavior::OnStartSimulation(const NamedEvent* event)
 void UnitBehavior::OnEndSimulation(const NamedEvent* event)
 {
     (void)event;
+    // A unit that missed the start (it failed on the way) has no snapshot of this preview.
+    if (!simulating)
+        return;
     attack = snapshot.attack;
     currentHealth = snapshot.currentHealth;
     health = snapshot.health;
