@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,8 +32,8 @@ const std::map<std::string, std::string> kUnsent = {
     {"UpdateEffects", "for data"},
     {"LockDeck", "for the tutorial's data"},
     {"UnlockDeck", "for the tutorial's data"},
-    {"ForceActionTime", "for the tutorial's data"},
-    {"ForceStartTime", "for the tutorial's data"},
+    {"ForceActionTime", "for data"},
+    {"ForceStartTime", "for data"},
     // For the screens: the options switch the window's look (F11 does it directly), the
     // pause screen closes itself and its space.
     {"FullscreenWindow", "for the options screen"},
