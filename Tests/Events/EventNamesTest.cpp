@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,11 +44,21 @@ const std::map<std::string, std::string> kUnsent = {
     {"DestroySpace", "for the pause screen"},
 };
 
+// One call in a text: the name called, whether `new` makes it, where its '(' stands.
+struct Call
+{
+    std::string name;
+    bool made = false;
+    std::size_t open = 0;
+};
+
 struct SourceFile
 {
     std::string path;
     // Without comments; string literals kept.
     std::string text;
+    // In the order of the text.
+    std::vector<Call> calls;
 };
 
 std::string ReadFile(const fs::path& path)
@@ -99,6 +111,100 @@ std::string Trim(const std::string& text)
     if (first == std::string::npos)
         return std::string();
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool Word(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool Space(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The index just past the literal that starts at i.
+std::size_t PastLiteral(const std::string& text, std::size_t i)
+{
+    const char quote = text[i++];
+    while (i < text.size() && text[i] != quote)
+        i += text[i] == '\\' ? 2 : 1;
+    return i + 1;
+}
+
+// Every call of the text: a name, maybe template arguments, then '('.
+std::vector<Call> FindCalls(const std::string& text)
+{
+    std::vector<Call> calls;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '"' || text[i] == '\'')
+        {
+            i = PastLiteral(text, i) - 1;
+            continue;
+        }
+        if (text[i] != '(')
+            continue;
+        std::size_t j = i;
+        while (j > 0 && Space(text[j - 1]))
+            --j;
+        if (j > 0 && text[j - 1] == '>')
+        {
+            int depth = 0;
+            std::size_t k = j;
+            bool balanced = false;
+            while (k > 0 && !balanced)
+            {
+                const char c = text[--k];
+                if (c == '>')
+                    ++depth;
+                else if (c == '<')
+                    balanced = --depth == 0;
+                else if (c == ';' || c == '(' || c == ')' || c == '{' || c == '}')
+                    break;
+            }
+            if (balanced)
+                for (j = k; j > 0 && Space(text[j - 1]);)
+                    --j;
+        }
+        const std::size_t end = j;
+        while (j > 0 && Word(text[j - 1]))
+            --j;
+        if (j == end || std::isdigit(static_cast<unsigned char>(text[j])))
+            continue;
+        std::size_t k = j;
+        while (k > 0 && Space(text[k - 1]))
+            --k;
+        const bool made = k >= 3 && text.compare(k - 3, 3, "new") == 0 && (k == 3 || !Word(text[k - 4]));
+        calls.push_back({text.substr(j, end - j), made, i});
+    }
+    return calls;
+}
+
+// The index of the ')' that closes the '(' at open.
+std::size_t Close(const std::string& text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i)
+    {
+        if (text[i] == '"' || text[i] == '\'')
+            i = PastLiteral(text, i) - 1;
+        else if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && --depth == 0)
+            return i;
+    }
+    return text.size();
+}
+
+// The name a parameter declares: its last word, before any default.
+std::string ParameterName(std::string parameter)
+{
+    parameter = Trim(parameter.substr(0, parameter.find('=')));
+    std::size_t start = parameter.size();
+    while (start > 0 && Word(parameter[start - 1]))
+        --start;
+    return parameter.substr(start);
 }
 
 // The top-level arguments of the call whose '(' is at open.
@@ -213,8 +319,11 @@ public:
             for (const auto& entry : fs::recursive_directory_iterator(root))
             {
                 const std::string extension = entry.path().extension().string();
-                if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
-                    files.push_back({entry.path().string(), StripComments(ReadFile(entry.path()))});
+                if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+                    continue;
+                std::string text = StripComments(ReadFile(entry.path()));
+                std::vector<Call> calls = FindCalls(text);
+                files.push_back({entry.path().string(), std::move(text), std::move(calls)});
             }
         FindEventClasses();
         FindWrappers();
@@ -332,58 +441,59 @@ private:
         }
     }
 
-    // Functions that make an event named by one of their parameters, as (name, index):
-    // their callers name the event.
+    // Functions that make an event named by one of their parameters, by the index of
+    // that parameter: their callers name the event.
     void FindWrappers()
     {
-        static const std::regex definition(R"((\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:override\s*)?\{)");
-        static const std::regex parameterName(R"((\w+)\s*(?:=[^,]*)?$)");
-        static const std::regex callPattern(R"((\bnew\s+)?\b(\w+)\s*\()");
         for (int round = 0; round < 2; ++round)
             for (const SourceFile& file : files)
-                for (std::sregex_iterator it(file.text.begin(), file.text.end(), definition), end; it != end; ++it)
+                for (std::size_t at = 0; at < file.calls.size(); ++at)
                 {
-                    const std::string function = (*it)[1];
-                    if (eventClasses.count(function) || function == "if" || function == "for" || function == "while" ||
-                        function == "switch")
+                    const Call& definition = file.calls[at];
+                    if (definition.made || eventClasses.count(definition.name))
                         continue;
-                    const std::string parameters = (*it)[2];
-                    const std::string body =
-                        StatementAfter(file.text, static_cast<std::size_t>(it->position() + it->length() - 1));
+                    // A definition: the parameters' ')' is followed by the body's '{'.
+                    std::size_t brace = Close(file.text, definition.open) + 1;
+                    static const char* const qualifiers[] = {"const", "override", "noexcept", "final"};
+                    for (bool more = true; more;)
+                    {
+                        while (brace < file.text.size() && Space(file.text[brace]))
+                            ++brace;
+                        more = false;
+                        for (const char* word : qualifiers)
+                            if (file.text.compare(brace, std::strlen(word), word) == 0)
+                            {
+                                brace += std::strlen(word);
+                                more = true;
+                            }
+                    }
+                    if (brace >= file.text.size() || file.text[brace] != '{')
+                        continue;
+                    const std::size_t bodyEnd = brace + StatementAfter(file.text, brace).size();
                     std::vector<std::string> names;
-                    std::stringstream list(parameters);
-                    for (std::string parameter; std::getline(list, parameter, ',');)
+                    for (const std::string& parameter : Arguments(file.text, definition.open))
+                        names.push_back(ParameterName(parameter));
+                    for (std::size_t inner = at + 1; inner < file.calls.size() && file.calls[inner].open < bodyEnd;
+                         ++inner)
                     {
-                        std::smatch match;
-                        const std::string trimmed = Trim(parameter);
-                        names.push_back(std::regex_search(trimmed, match, parameterName) ? std::string(match[1])
-                                                                                         : std::string());
-                    }
-                    // Each call of the body once: what it calls, with which arguments.
-                    std::vector<std::pair<std::string, std::vector<std::string>>> calls;
-                    for (std::sregex_iterator call(body.begin(), body.end(), callPattern), last; call != last; ++call)
-                    {
-                        const std::string callee = (*call)[2];
-                        const bool made = (*call)[1].matched && eventClasses.count(callee) && !fixedName.count(callee);
-                        if (made || wrappers.count(callee))
-                            calls.emplace_back(
-                                made ? std::string() : callee,
-                                Arguments(body, static_cast<std::size_t>(call->position() + call->length() - 1)));
-                    }
-                    for (std::size_t index = 0; index < names.size(); ++index)
-                    {
-                        bool named = false;
-                        for (const auto& [callee, arguments] : calls)
+                        const Call& call = file.calls[inner];
+                        const bool makes = call.made && eventClasses.count(call.name) && !fixedName.count(call.name);
+                        const auto wrapper = wrappers.find(call.name);
+                        if (!makes && (wrapper == wrappers.end() || call.name == definition.name))
+                            continue;
+                        const std::vector<std::string> arguments = Arguments(file.text, call.open);
+                        for (std::size_t index = 0; index < names.size(); ++index)
                         {
-                            if (callee.empty())
-                                named = named || (!arguments.empty() && arguments[0] == names[index]);
-                            if (const auto wrapper = wrappers.find(callee);
-                                wrapper != wrappers.end() && callee != function)
-                                for (const std::size_t at : wrapper->second)
-                                    named = named || (at < arguments.size() && arguments[at] == names[index]);
+                            if (names[index].empty())
+                                continue;
+                            bool named = makes && !arguments.empty() && arguments[0] == names[index];
+                            if (wrapper != wrappers.end() && call.name != definition.name)
+                                for (const std::size_t position : wrapper->second)
+                                    named =
+                                        named || (position < arguments.size() && arguments[position] == names[index]);
+                            if (named)
+                                wrappers[definition.name].insert(index);
                         }
-                        if (named && !names[index].empty())
-                            wrappers[function].insert(index);
                     }
                 }
     }
@@ -403,19 +513,17 @@ private:
 
     void ReadCalls(const SourceFile& file)
     {
-        static const std::regex call(R"(\b(\w+)\s*(?:<[^<>();]*>)?\s*\()");
         const std::string& text = file.text;
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+        for (const Call& call : file.calls)
         {
-            const std::string callee = (*it)[1];
+            const std::string& callee = call.name;
             const bool connects = callee.find("Connect") != std::string::npos;
             const bool makesEvent = eventClasses.count(callee) > 0 && fixedName.count(callee) == 0;
             const bool sends = callee.find("Send") != std::string::npos;
             const auto wrapper = wrappers.find(callee);
             if (!connects && !makesEvent && !sends && wrapper == wrappers.end())
                 continue;
-            const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
-            const std::vector<std::string> arguments = Arguments(text, open);
+            const std::vector<std::string> arguments = Arguments(text, call.open);
             if (connects)
             {
                 // The name is the first literal; a variable stands third, after target and listener.
