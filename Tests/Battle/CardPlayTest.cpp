@@ -713,6 +713,18 @@ TEST_F(CardLists, AppendsFromLastWithAShortPreviousPathWarnsAndUsesTheEntry)
     }
 }
 
+TEST_F(CardLists, ABlankLineIsLoggedAndSkipped)
+{
+    LogCapture capture(3);
+    std::unique_ptr<CardManager> manager = Read({"Assets/CardLists/Blanks.txt"}, false);
+    EXPECT_EQ(manager->cardList, (Strings{"Squire", "Volley", "Rally"}));
+    for (const char* line : {"line 2;", "line 4;"})
+        EXPECT_NE(capture.Text().find(
+                      std::string("The card list \"Assets/CardLists/Blanks.txt\" has no card name on ") + line),
+                  std::string::npos)
+            << capture.Text();
+}
+
 TEST_F(CardLists, AnUnreadableListLeavesTheCardListEmptyQuietly)
 {
     LogCapture capture(2);

@@ -351,3 +351,45 @@ TEST_F(CombatTest, DeathsAreResolvedBeforeTheNextAttackerStarts)
     EXPECT_EQ(recorder.Count("CardAttack"), 0);
     EXPECT_TRUE(field->enemyNodes[0][0]->GetComponent<UnitNode>()->desolated);
 }
+
+// A Striker killed after its first blow, by a Retaliate effect or by the death effect of
+// the unit it killed, reports once that it has finished, and the next attacker goes on
+// at once instead of after the watchdog's allowance.
+class DyingAttackerTest : public CombatTest
+{
+protected:
+    void Check(const std::string& target, int attacks)
+    {
+        DebugEnemiesAttack = false;
+        recorder.Hear(space, {"UnitFinishedAttacking", "PlayerUnitDied"});
+        // The target first, so that its own death is resolved before the attacker's.
+        PlaceUnit(target, field->GetNodeObject(0, 0, false));
+        Step();
+        Place(0, 0, true, [attacks](UnitBehavior& u) {
+            u.attacksPerTurn = attacks;
+            u.health = 4;
+        });
+        Place(1, 0, true);
+        UnitBehavior* nextTarget = Place(1, 0, false, [](UnitBehavior& u) { u.health = 100; });
+
+        const float start = EnterCombat();
+        const float end = FinishCombat(1, 30.0f);
+        ASSERT_GT(end, 0.0f) << "the combat never ended";
+        // One blow and its resolution each, 1.4 s, and a frame for the death's report.
+        EXPECT_NEAR(end - start, 2.8f, 2.0f * kSlack);
+        EXPECT_EQ(nextTarget->currentHealth, 90);
+        EXPECT_EQ(recorder.Count("PlayerUnitDied"), 1);
+        RunFor(3.0f);
+        EXPECT_EQ(recorder.Count("UnitFinishedAttacking"), 2);
+    }
+};
+
+TEST_F(DyingAttackerTest, KilledByRetaliation)
+{
+    Check("ThornUnit", 2);
+}
+
+TEST_F(DyingAttackerTest, KilledByTheDeathEffectOfItsTarget)
+{
+    Check("VengefulMementoUnit", 3);
+}

@@ -685,6 +685,22 @@ TEST_F(Draft, ABadCardNameIsLoggedAndTheOtherOffersStand)
     EXPECT_TRUE(Phases()->waiting);
 }
 
+TEST_F(Draft, WithNoOfferMadeTheTurnGoesOnAndTheErrorIsLogged)
+{
+    draft->cardOne = "";
+    draft->cardTwo = "Nobody";
+    draft->cardThree = "Nobody Else";
+    LogCapture capture(0);
+    StartBattle();
+    for (int turn = 1; turn <= 3; ++turn)
+        ASSERT_TRUE(PlayToNext(PhaseManager::ActionPlayerActions)) << turn;
+    EXPECT_TRUE(draft->choices.empty());
+    EXPECT_FALSE(Phases()->waiting);
+    EXPECT_EQ(Dimming(), glm::vec4(0.0f));
+    EXPECT_NE(capture.Text().find("TutorialDraftManager: cannot spawn \"Nobody Else\""), std::string::npos);
+    EXPECT_NE(capture.Text().find("TutorialDraftManager: none of the cards to offer could be made"), std::string::npos);
+}
+
 TEST_F(Draft, WithoutTheCardManagerOrThePhasesInitNamesWhatIsMissing)
 {
     // The phases go first, so that each round misses one object more.

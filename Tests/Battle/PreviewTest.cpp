@@ -4,6 +4,7 @@
 
 #include "AudioSystem.h"
 #include "Deck.h"
+#include "GrowthBuff.h"
 #include "SoundFiles.h"
 #include "UnitNode.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,24 @@ struct Echo : HalvernObject
     }
     Space* space;
     std::string sent;
+    bool done = false;
+};
+
+// Throws the first time it hears its event on the space, as a faulty listener would.
+struct Thrower : HalvernObject
+{
+    Thrower(Space* space, const std::string& heard) : HalvernObject("Thrower")
+    {
+        EventSystem::Connect(space, this, heard, &Thrower::OnHeard);
+    }
+    void OnHeard(const NamedEvent* event)
+    {
+        if (!done)
+        {
+            done = true;
+            throw std::runtime_error("Thrower heard " + event->name);
+        }
+    }
     bool done = false;
 };
 
@@ -246,6 +266,31 @@ TEST_F(PreviewTest, APreviewAskedForInsideAPreviewDoesNotRun)
     EXPECT_EQ(BoardState(), before);
     EXPECT_EQ(Predicted(0, 0, false), -10);
     EXPECT_FALSE(enemy->GetOwner()->IsDestroyed());
+}
+
+// An error inside a preview leaves it at once, and nothing behind in preview mode: the
+// board as it was, every flag down, the next preview whole. A unit and its stacks that
+// start listening after the faulty listener miss a start that fails, and keep theirs.
+TEST_F(PreviewTest, AnErrorInsideThePreviewLeavesNoPreviewModeBehind)
+{
+    Place(0, 0, true);
+    Place(0, 0, false, [](UnitBehavior& u) { u.health = 5; });
+    int row = 1;
+    for (const char* heard : {"AttackResolved", "StartSimulation"})
+    {
+        SCOPED_TRACE(heard);
+        Thrower thrower(space, heard);
+        GameObject* late = PlaceUnit("GrowthUnit", field->GetNodeObject(row++, 0, true));
+        Step();
+        const std::string before = BoardState();
+        EXPECT_THROW(field->RunSimulation(), std::runtime_error);
+        EXPECT_EQ(BoardState(), before);
+        EXPECT_EQ(late->GetComponent<GrowthBuff>()->stacks, 5);
+        field->RunSimulation();
+        EXPECT_EQ(BoardState(), before);
+        EXPECT_EQ(Predicted(0, 0, false), -10);
+        EXPECT_EQ(Predicted(0, 0, true), -10);
+    }
 }
 
 TEST_F(PreviewTest, NoPreviewRunsDuringARealCombat)

@@ -482,4 +482,38 @@ TEST_F(UnitEffectTest, UndefeatedStatsActAtEachUpkeep)
     EXPECT_EQ(unit->shield, 4);
 }
 
+// A unit that has died acts no more, though its effects may still hear their triggers
+// in the same step: a row-mate's Reaction kills it before its own Reaction is heard, or
+// its Acid kills it at the upkeep that also reaches its Undefeated effect; nor does its
+// Retaliate strike back. Its Memento, whose trigger is the death itself, still acts
+// (MementoUtilityDrawsACard).
+TEST_F(UnitEffectTest, TheEffectsOfADeadUnitDoNothing)
+{
+    UnitBehavior* enemy = Place("PlainUnit", 1, 1, false);
+    UnitBehavior* killer = Place("RowKillerReactionUnit", 1, 0);
+    UnitBehavior* frail = Place("FrailReactionUnit", 1, 1);
+    auto* spark = new GameObject(*Archetypes::GetArchetype("Spark"));
+    space->AddObject(spark);
+    Step();
+    cards->PlayCard(spark, Node(1, 0)->GetComponent<UnitNode>());
+    EXPECT_EQ(killer->currentHealth, 50);
+    EXPECT_TRUE(frail->died);
+    EXPECT_EQ(enemy->currentHealth, 20) << "the dead row-mate reacted";
+
+    // Nothing stands across, so nothing fights in row 0 before the upkeep.
+    UnitBehavior* across = Place("PlainUnit", 0, 1, false);
+    Place("AcidUndefeatedUnit", 0, 0);
+    ASSERT_TRUE(PlayToNext(PhaseManager::ResolutionMovement));
+    EXPECT_EQ(Object("AcidUndefeatedUnit"), nullptr) << "its Acid killed it";
+    EXPECT_EQ(across->currentHealth, 20) << "the unit its Acid killed was undefeated";
+
+    // A Retaliate that hits its attacker whoever it is, heard after its unit died.
+    UnitBehavior* thorn = Place("ThornUnit", 2, 0);
+    UnitBehavior* attacker = Place("TestUnit", 2, 2, false);
+    thorn->ChangeHealth(-100);
+    ASSERT_TRUE(thorn->died);
+    EventSystem::Send(thorn->GetOwner(), new UnitAttackEvent("AttackedByUnit", attacker));
+    EXPECT_EQ(attacker->currentHealth, 20) << "the dead unit retaliated";
+}
+
 } // namespace

@@ -538,64 +538,87 @@ TEST_F(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheO
         const char* what;
         std::string stage;
         int remover;
-        int victim;
+        std::vector<int> victims;
         bool byEvent;
         Strings calls;
+        int count = 3;
     };
     const Case cases[] = {
         {"itself in Update",
          "Update",
          1,
-         1,
+         {1},
          false,
          {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "C Update 1.000000",
           "C PostUpdate 1.000000", "B Shutdown", "B Unload"}},
         {"an earlier one",
          "Update",
          1,
-         0,
+         {0},
          false,
          {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
           "C Update 1.000000", "C PostUpdate 1.000000", "A Shutdown", "A Unload"}},
         {"a later one",
          "Update",
          0,
-         2,
+         {2},
          false,
          {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000", "C Shutdown",
           "C Unload"}},
         {"itself through an event handler",
          "Update",
          1,
-         1,
+         {1},
          true,
          {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "C Update 1.000000",
           "C PostUpdate 1.000000", "B Shutdown", "B Unload"}},
         {"an earlier one through an event handler",
          "Update",
          2,
-         0,
+         {0},
          true,
          {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
           "C Update 1.000000", "C PostUpdate 1.000000", "A Shutdown", "A Unload"}},
         {"itself in Load",
          "Load",
          0,
-         0,
+         {0},
          false,
          {"A Load", "B Load", "B PostLoad", "C Load", "C PostLoad", "A Shutdown", "A Unload"}},
-        {"itself in Draw", "Draw", 0, 0, false, {"A Draw", "B Draw", "C Draw", "A Shutdown", "A Unload"}},
+        {"itself in Draw", "Draw", 0, {0}, false, {"A Draw", "B Draw", "C Draw", "A Shutdown", "A Unload"}},
+        {"itself, then the third",
+         "Update",
+         0,
+         {0, 2},
+         false,
+         {"A Update 1.000000", "B Update 1.000000", "B PostUpdate 1.000000", "D Update 1.000000",
+          "D PostUpdate 1.000000", "A Shutdown", "A Unload", "C Shutdown", "C Unload"},
+         4},
+        {"the two before it",
+         "Update",
+         2,
+         {0, 1},
+         false,
+         {"A Update 1.000000", "A PostUpdate 1.000000", "B Update 1.000000", "B PostUpdate 1.000000",
+          "C Update 1.000000", "C PostUpdate 1.000000", "D Update 1.000000", "D PostUpdate 1.000000", "A Shutdown",
+          "A Unload", "B Shutdown", "B Unload"},
+         4},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.what);
         Calls().clear();
         GameObject object("Object");
-        Recorder* recorders[] = {new Recorder("A"), new Recorder("B"), new Recorder("C")};
-        for (Recorder* recorder : recorders)
-            object.AddComponent(recorder);
-        Component* victim = recorders[test.victim];
-        const std::string victimId = victim->GetId();
+        std::vector<Recorder*> recorders;
+        for (int i = 0; i < test.count; ++i)
+        {
+            recorders.push_back(new Recorder(std::string(1, static_cast<char>('A' + i))));
+            object.AddComponent(recorders.back());
+        }
+        Component* victim = recorders[test.victims[0]];
+        std::vector<std::string> victimIds;
+        for (int index : test.victims)
+            victimIds.push_back(recorders[index]->GetId());
         Dropper dropper(object, victim);
         recorders[test.remover]->hook = [&](Recorder&, const std::string& stage) {
             if (stage != test.stage)
@@ -603,7 +626,8 @@ TEST_F(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheO
             if (test.byEvent)
                 EventSystem::Send(&object, new NamedEvent("Drop"));
             else
-                object.RemoveComponent(victim);
+                for (int index : test.victims)
+                    object.RemoveComponent(recorders[index]);
         };
         if (test.stage == "Load")
             object.Load();
@@ -612,10 +636,94 @@ TEST_F(GameObjectLifecycle, ComponentsRemovedDuringAPassGetNoFurtherCallsAndTheO
         else
             object.Update(1.0f);
         EXPECT_EQ(Calls(), test.calls);
-        EXPECT_EQ(object.GetComponentList().size(), 2u);
-        EXPECT_EQ(HalvernObject::FindById(victimId), nullptr) << "deleted once the pass is over";
+        EXPECT_EQ(object.GetComponentList().size(), recorders.size() - test.victims.size());
+        for (const std::string& victimId : victimIds)
+            EXPECT_EQ(HalvernObject::FindById(victimId), nullptr) << "deleted once the pass is over";
         for (Component* left : object.GetComponentList())
             static_cast<Recorder*>(left)->hook = nullptr;
+    }
+}
+
+namespace
+{
+// A recorder that also logs the "Ping" events sent to its object, and runs its hook there.
+class Hearer : public Recorder
+{
+public:
+    explicit Hearer(const std::string& label) : Recorder(label) {}
+    void Init() override
+    {
+        Recorder::Init();
+        EventSystem::Connect(GetOwner(), this, "Ping", &Hearer::OnPing);
+    }
+    void OnPing(const NamedEvent*)
+    {
+        Calls().push_back(label + " hears Ping");
+        if (hook)
+            hook(*this, "Ping");
+    }
+};
+} // namespace
+
+// A removed component hears nothing from the removal on, though it is deleted only once
+// the pass is over: neither an event sent later in the pass nor the rest of the delivery
+// that removed it; the other listeners hear each event once.
+TEST_F(GameObjectLifecycle, RemovedComponentsHearNoFurtherEvents)
+{
+    const Strings heard = {"A Update 1.000000", "A hears Ping",          "C hears Ping", "A PostUpdate 1.000000",
+                           "C Update 1.000000", "C PostUpdate 1.000000", "B Shutdown",   "B Unload"};
+    // Where A removes B: in its Update, before it sends "Ping" to the object, or in its
+    // own handler of that "Ping", connected before B's.
+    for (const std::string removeAt : {"Update", "Ping"})
+    {
+        SCOPED_TRACE(removeAt);
+        Calls().clear();
+        ObjectSpace space("Space");
+        GameObject* object = new GameObject("Object");
+        Hearer* hearers[] = {new Hearer("A"), new Hearer("B"), new Hearer("C")};
+        for (Hearer* hearer : hearers)
+            object->AddComponent(hearer);
+        space.AddObject(object);
+        space.objectManager.FlushPending();
+        Calls().clear();
+        hearers[0]->hook = [&](Recorder&, const std::string& stage) {
+            if (stage == removeAt)
+                object->RemoveComponent(hearers[1]);
+            if (stage == "Update")
+                EventSystem::Send(object, new NamedEvent("Ping"));
+        };
+        object->Update(1.0f);
+        EXPECT_EQ(Calls(), heard);
+        hearers[0]->hook = nullptr;
+    }
+}
+
+// A component attached to a started object is brought up at once; removing itself from
+// one of those calls ends them, and it is shut down and deleted only after the last.
+TEST_F(GameObjectLifecycle, AComponentRemovedWhileBroughtUpGetsNoFurtherCalls)
+{
+    const std::pair<std::string, Strings> cases[] = {
+        {"Load", {"N Load", "N Shutdown", "N Unload"}},
+        {"Init", {"N Load", "N Init", "N Shutdown", "N Unload"}},
+        {"PostLoad", {"N Load", "N Init", "N PostLoad", "N Shutdown", "N Unload"}},
+        {"Start", {"N Load", "N Init", "N PostLoad", "N Start", "N Shutdown", "N Unload"}},
+    };
+    ObjectSpace space("Space");
+    GameObject* object = new GameObject("Object");
+    space.AddObject(object);
+    space.objectManager.FlushPending();
+    for (const auto& [stage, calls] : cases)
+    {
+        SCOPED_TRACE(stage);
+        Calls().clear();
+        Recorder* newcomer = new Recorder("N");
+        newcomer->hook = [&, stage = stage](Recorder& self, const std::string& at) {
+            if (at == stage)
+                object->RemoveComponent(&self);
+        };
+        object->AddComponent(newcomer);
+        EXPECT_EQ(Calls(), calls);
+        EXPECT_TRUE(object->GetComponentList().empty());
     }
 }
 

@@ -44,12 +44,15 @@ public:
     void Deserialize(const JsonValue& value) override;
     void Serialize(JsonValue& target, JsonAllocator& allocator) override;
 
-    // Takes ownership; brought up at once when the object has started in a space.
+    // Takes ownership; brought up at once when the object has started in a space,
+    // inside a pass of its own, so a removal from its own calls ends them.
     void AddComponent(Component* component);
     // Drops one of this object's components from the list, then shuts it down,
     // unloads and deletes it. During a pass over this object (a component's own
     // call included) it leaves the list at once, so the pass calls it no more and
     // visits every other component once; the rest waits until the pass is over.
+    // Either way it counts as destroyed from the removal on: it hears no more
+    // events and is no longer found by its identifier.
     void RemoveComponent(Component* component);
     // Makes the object this one's last child, keeping its place in the world.
     void AddChild(GameObject* child);
@@ -113,8 +116,8 @@ private:
     bool destroyed = false;
     bool started = false;
     std::vector<Component*> components;
-    // The position of each pass running over the components, innermost last.
-    std::vector<std::size_t*> passPositions;
+    // Every pass running over the components, innermost last.
+    std::vector<Pass*> passes;
     // Out of the list, still to be shut down, unloaded and deleted.
     std::vector<Component*> removed;
     std::vector<GameObject*> children;

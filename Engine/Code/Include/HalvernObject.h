@@ -44,6 +44,10 @@ protected:
     std::string name;
 
 private:
+    // From here on the object counts as destroyed, though it is deleted later:
+    // FindById misses it and the event system drops its handlers and its sends.
+    void Retire();
+
     static std::string GenerateId(HalvernObject* object);
     // Let tests reach the end of the identifier space and come back.
     static void SetIdentifierState(std::uint64_t counter, const std::string& prefix);
@@ -53,6 +57,7 @@ private:
     static inline std::uint64_t destroyedCount = 0;
 
     friend struct IdentifierTestAccess;
+    friend class GameObject;
 };
 
 } // namespace Halvern

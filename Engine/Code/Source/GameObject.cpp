@@ -69,13 +69,13 @@ GameObject::~GameObject()
 class GameObject::Pass
 {
 public:
-    explicit Pass(GameObject& object) : object(object) { object.passPositions.push_back(&at); }
+    explicit Pass(GameObject& object) : object(object) { object.passes.push_back(this); }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
     ~Pass() noexcept(false)
     {
-        object.passPositions.pop_back();
-        if (!object.passPositions.empty() || object.removed.empty())
+        object.passes.pop_back();
+        if (!object.passes.empty() || object.removed.empty())
             return;
         if (std::uncaught_exceptions() == unwinding)
         {
@@ -93,22 +93,43 @@ public:
         }
     }
 
-    std::size_t at = 0;
+    // Starts the calls of one component.
+    void Visit(Component* component)
+    {
+        current = component;
+        currentRemoved = false;
+    }
+    // Whether the component being visited is still attached.
+    bool Attached() const { return !currentRemoved; }
+    // A removal at index from the list: the pass goes on with the component after the
+    // one it visits, and calls that one no more when it is the one removed.
+    void Removed(Component* component, std::size_t index)
+    {
+        if (index < next)
+            --next;
+        if (component == current)
+            currentRemoved = true;
+    }
+
+    // The index of the next component to visit.
+    std::size_t next = 0;
 
 private:
     GameObject& object;
     const int unwinding = std::uncaught_exceptions();
+    Component* current = nullptr;
+    bool currentRemoved = false;
 };
 
 template <typename Visit>
 void GameObject::VisitComponents(Visit visit)
 {
     Pass pass(*this);
-    for (pass.at = 0; pass.at < components.size(); ++pass.at)
+    while (pass.next < components.size())
     {
-        Component* component = components[pass.at];
-        const std::size_t& at = pass.at;
-        visit(component, [this, component, &at] { return at < components.size() && components[at] == component; });
+        Component* component = components[pass.next++];
+        pass.Visit(component);
+        visit(component, [&pass] { return pass.Attached(); });
     }
 }
 
@@ -256,13 +277,20 @@ void GameObject::AddComponent(Component* component)
     components.push_back(component);
     if (!started || ObjectSpace::Of(this) == nullptr)
         return;
+    // A pass over the newcomer alone: a removal from one of its calls ends them.
+    Pass pass(*this);
+    pass.next = components.size();
+    pass.Visit(component);
     if (!suspended)
     {
         component->Load();
-        component->Init();
+        if (pass.Attached())
+            component->Init();
     }
-    component->PostLoad();
-    component->Start();
+    if (pass.Attached())
+        component->PostLoad();
+    if (pass.Attached())
+        component->Start();
 }
 
 void GameObject::RemoveComponent(Component* component)
@@ -272,12 +300,12 @@ void GameObject::RemoveComponent(Component* component)
         return;
     const std::size_t index = static_cast<std::size_t>(found - components.begin());
     components.erase(found);
-    // Each running pass goes on with the component that took the removed one's place.
-    for (std::size_t* at : passPositions)
-        if (index <= *at)
-            --*at; // wraps below zero; the pass's own step brings it back
+    for (Pass* pass : passes)
+        pass->Removed(component, index);
+    // Its handlers and lookups end here, though it is deleted only after the passes.
+    component->Retire();
     removed.push_back(component);
-    if (passPositions.empty())
+    if (passes.empty())
         FinishRemovals();
 }
 

@@ -51,6 +51,12 @@ HalvernObject::~HalvernObject()
     ++destroyedCount;
 }
 
+void HalvernObject::Retire()
+{
+    State().registry.erase(id);
+    ++destroyedCount;
+}
+
 bool HalvernObject::IsListeningTo(const std::string& eventName) const
 {
     for (const std::string& listened : listenedEvents)

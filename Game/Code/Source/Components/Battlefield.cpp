@@ -6,6 +6,7 @@
 #include "FadeOnEvent.h"
 #include "GameObject.h"
 #include "Logger.h"
+#include "PreviewScope.h"
 #include "SpaceLookup.h"
 #include "Sprite.h"
 #include "Transform.h"
@@ -375,9 +376,7 @@ void Battlefield::RunSimulation()
         combat != nullptr && combat->running)
         return;
     Space* space = SpaceOf(this);
-    simulating = true;
-    EventSystem::Send(space, new NamedEvent("StartSimulation"));
-    SimulationRunning = true;
+    const PreviewScope preview(*this, space);
 
     for (const std::string& id : GetAttackOrder())
     {
@@ -406,10 +405,6 @@ void Battlefield::RunSimulation()
                 player ? player->previewTally : 0;
             enemyPredicted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = enemy ? enemy->previewTally : 0;
         }
-
-    EventSystem::Send(space, new NamedEvent("EndSimulation"));
-    simulating = false;
-    SimulationRunning = false;
 }
 
 void Battlefield::OnEnterResolutionMovementPhase(const NamedEvent* event)

@@ -106,11 +106,18 @@ void CardManager::LoadCardList()
     if (!file)
         return;
     std::string line;
-    while (std::getline(file, line))
+    for (int number = 1; std::getline(file, line); ++number)
     {
         // Lists may have been saved with Windows line ends.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A nameless card would draw nothing and say nothing.
+        if (line.find_first_not_of(" \t") == std::string::npos)
+        {
+            HV_LOG(Logger::ERROR, "The card list \"", path, "\" has no card name on line ", number,
+                   "; the line is skipped.");
+            continue;
+        }
         cardList.push_back(line);
     }
 }

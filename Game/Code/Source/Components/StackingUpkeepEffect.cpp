@@ -37,6 +37,8 @@ void StackingUpkeepEffect::Init()
     GameObject* owner = GetOwner();
     unit = owner->RequireComponent<UnitBehavior>();
     Space* space = SpaceOf(this);
+    // Made inside a preview: its end takes the count back to the 0 saved here.
+    saved = SimulationRunning;
     EventSystem::Connect(this, this, "EnterResolutionUpkeepPhase", &StackingUpkeepEffect::OnEnterResolutionUpkeepPhase);
     EventSystem::Connect(space, this, "StartSimulation", &StackingUpkeepEffect::OnStartSimulation);
     EventSystem::Connect(space, this, "EndSimulation", &StackingUpkeepEffect::OnEndSimulation);
@@ -69,12 +71,17 @@ void StackingUpkeepEffect::OnStartSimulation(const NamedEvent* event)
 {
     (void)event;
     savedStacks = stacks;
+    saved = true;
 }
 
 void StackingUpkeepEffect::OnEndSimulation(const NamedEvent* event)
 {
     (void)event;
+    // One that missed the start (it failed on the way) has nothing of this preview to restore.
+    if (!saved)
+        return;
     stacks = savedStacks;
+    saved = false;
 }
 
 void StackingUpkeepEffect::OnQueryEffectsData(const NamedEvent* event)

@@ -64,6 +64,10 @@ public:
     int savedStacks = 0;
     UnitBehavior* unit = nullptr;
 
+private:
+    // Whether `savedStacks` belongs to the preview running now.
+    bool saved = false;
+
 protected:
     // The upkeep's action on the unit, then the stacks it costs.
     virtual void ActOnUnit() = 0;

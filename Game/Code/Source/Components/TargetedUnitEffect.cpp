@@ -131,6 +131,8 @@ void TargetedUnitEffect::OnAttackedByUnit(const UnitAttackEvent* event)
         Trigger();
         return;
     }
+    if (unit != nullptr && Gone(unit))
+        return;
     // The event may arrive after its attacker was deleted: only a live one is touched.
     UnitBehavior* attacker = event->attacker;
     if (attacker == nullptr || event->attackerId.empty() || HalvernObject::FindById(event->attackerId) == nullptr)
@@ -180,6 +182,10 @@ std::vector<UnitBehavior*> TargetedUnitEffect::ChooseTargets() const
 void TargetedUnitEffect::Trigger()
 {
     if (battlefield == nullptr || unit == nullptr)
+        return;
+    // A dead unit acts no more, though its effects may hear a trigger in the step that
+    // killed it; a Memento's trigger is the death itself.
+    if (triggerType != MEMENTO && Gone(unit))
         return;
     const CardInfo* info = GetOwner()->GetComponent<CardInfo>();
     if (info == nullptr || info->cardType != CardInfo::PLACED_UNIT)

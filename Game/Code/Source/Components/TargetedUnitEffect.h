@@ -62,7 +62,7 @@ public:
     // Connects the family's trigger event; each leaf calls it last in its Init.
     void ConnectTrigger();
     // Chooses the units by `target` and applies the effect to each; only for a unit
-    // standing on the battlefield.
+    // standing on the battlefield, and alive unless the trigger is its death.
     void Trigger();
     // The units `target` names, in order; empty off the board.
     std::vector<UnitBehavior*> ChooseTargets() const;
@@ -95,7 +95,7 @@ protected:
     void SendEffectRecord(const std::string& effectName, const std::string& description,
                           const std::string& iconPath = std::string());
     // False for a kind that acts once per trigger on the player's resources: it has
-    // no "target", no attacker shortcut, and acts even once its unit has died.
+    // no "target" and no attacker shortcut, and its own unit may be dead (a Memento) when it acts.
     bool choosesUnits = true;
 };
 

@@ -4,6 +4,7 @@
 #include "CardManager.h"
 #include "EventSystem.h"
 #include "GameObject.h"
+#include "Logger.h"
 #include "PhaseManager.h"
 #include "PlayerHand.h"
 #include "SelectableCard.h"
@@ -85,13 +86,19 @@ void TutorialDraftManager::OnTurnStart(const NamedEvent*)
     ++turnCount;
     if (turnCount < firstDraftTurn || draftDone)
         return;
-    phaseManager->waiting = true;
-    Tint(draftBackground, kDimmed);
     const float step = cardSize.x + kCardGap;
     SpawnChoice(cardOne, {-step, 0.0f});
     SpawnChoice(cardTwo, {0.0f, 0.0f});
     SpawnChoice(cardThree, {step, 0.0f});
     draftDone = !everyTurnAfter;
+    // Nothing to choose from would hold the turn for ever.
+    if (choices.empty())
+    {
+        HV_LOG(Logger::ERROR, "TutorialDraftManager: none of the cards to offer could be made; the turn goes on.");
+        return;
+    }
+    phaseManager->waiting = true;
+    Tint(draftBackground, kDimmed);
 }
 
 void TutorialDraftManager::SpawnChoice(const std::string& name, glm::vec2 position)

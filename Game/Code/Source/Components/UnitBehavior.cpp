@@ -34,6 +34,8 @@ constexpr const char* kShockStaticVFX = "VZ TestShock";
 constexpr float kDeathVFXLifetime = 5.0f;
 // A shock-skipped attack takes this long, so its animation can play.
 constexpr float kShockSkipSeconds = 1.2f;
+// Less than a frame: the report of an attacker's death arrives at the next frame.
+constexpr float kDeathReportSeconds = 0.001f;
 // Between the attacker's own effects and the target's answer.
 constexpr float kDefendGap = 0.2f;
 constexpr float kCardDefendDelay = 0.1f;
@@ -269,6 +271,12 @@ void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
         return;
     target = newTarget;
     targetId = newTarget->GetId();
+    // Disarmed however the attack ends: an error inside it must not leave a timed attack armed.
+    struct Disarming
+    {
+        UnitBehavior& unit;
+        ~Disarming() { unit.Disarm(); }
+    } disarming{*this};
     attacksRemaining = attacksPerTurn - keywords.shock;
     const Battlefield* battlefield = FindBattlefield();
     const UnitNode* node = GetNode();
@@ -278,10 +286,7 @@ void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
         UnitBehavior* ship = battlefield ? battlefield->PlayerShipUnit() : nullptr;
         const bool targetIsShip = ship != nullptr && ship == target;
         if (!TargetExists())
-        {
-            Disarm();
             return;
-        }
         // Only existence is checked: unlike the real combat, which loses the rest of
         // the turn, a Striker here goes on hitting a target already at or below 0.
         const int result = DealDamage();
@@ -298,7 +303,6 @@ void UnitBehavior::AttackImmediately(UnitBehavior* newTarget)
         --attacksRemaining;
     }
     EventSystem::Send(SpaceOf(this), new NamedEvent("AttackResolved"));
-    Disarm();
 }
 
 void UnitBehavior::Pierce(int result, bool targetIsShip, float* delay)
@@ -474,6 +478,13 @@ void UnitBehavior::Die()
     dying = false;
     if (simulating || !destroyOnDeath || owner == nullptr)
         return;
+    // An attacker that dies between its blows plays no more of them: it reports
+    // finished once, after the other deaths of this resolution, so the combat goes on.
+    if (target != nullptr)
+    {
+        Disarm();
+        EventSystem::SendDelayed(space, new NamedEvent("UnitFinishedAttacking"), kDeathReportSeconds);
+    }
     owner->Destroy();
 }
 
@@ -532,6 +543,9 @@ void UnitBehavior::OnStartSimulation(const NamedEvent* event)
 void UnitBehavior::OnEndSimulation(const NamedEvent* event)
 {
     (void)event;
+    // A unit that missed the start (it failed on the way) has no snapshot of this preview.
+    if (!simulating)
+        return;
     attack = snapshot.attack;
     currentHealth = snapshot.currentHealth;
     health = snapshot.health;
