@@ -1,5 +1,7 @@
 #include "Internal.h"
 
+#include "JsonDepthLimit.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -26,6 +28,9 @@ std::string Quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+// No export nests nearly this deep; a deeper file is refused before its tree is built.
+constexpr int kMaxDepth = 1000;
+
 // A linked mesh waits for every skin to be read before it finds its parent.
 struct LinkedMesh
 {
@@ -43,15 +48,17 @@ public:
     std::unique_ptr<SkeletonDataImpl> Read(std::string_view text)
     {
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
-        if (document.HasParseError())
+        const HalvernJson::LimitedParse parse = HalvernJson::ParseLimited(document, text, kMaxDepth);
+        if (parse.tooDeep)
+            Fail("the JSON nests more than " + std::to_string(kMaxDepth) + " levels deep");
+        if (parse.result.IsError())
         {
-            std::size_t offset = std::min(document.GetErrorOffset(), text.size());
+            std::size_t offset = std::min(parse.result.Offset(), text.size());
             std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
             std::size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
             std::size_t column = lineStart == std::string_view::npos || offset == 0 ? offset + 1 : offset - lineStart;
             Fail("JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                 rapidjson::GetParseError_En(document.GetParseError()));
+                 rapidjson::GetParseError_En(parse.result.Code()));
         }
         if (!document.IsObject())
             Fail("the skeleton file holds no JSON object");
