@@ -197,7 +197,11 @@ TEST_F(Reader, WhatTheRuntimeDoesNotApplyIsReadPastAndNamedOnceInTheWarning)
             'curve': { 'type': 'path', 'vertices': [] },
             'r': { 'width': 1, 'height': 1 }
         } } } ],
-        'animations': { 'a': { 'transform': { 'follow': [ { 'time': 0 } ] }, 'bones': { 'root': { 'rotate': [ { 'time': 1 } ] } } } }
+        'animations': { 'a': { 'transform': { 'follow': [ { 'time': 0 } ] }, 'bones': { 'root': { 'rotate': [ { 'time': 1 } ] } },
+            'deform': { 'default': { 's': {
+                'curve': [ { 'time': 0 }, { 'time': 2, 'offset': 2, 'vertices': [ 1, 1 ] } ],
+                'box': [ { 'time': 3, 'vertices': [ 1, 1 ] } ], 'clip': [ { 'time': 0 } ], 'muzzle': [ { 'time': 0 } ]
+            } } } } }
     })");
     spSkeletonData* data = spSkeletonJson_readSkeletonData(reader, json.c_str());
     ASSERT_NE(data, nullptr) << reader->error;
@@ -208,7 +212,7 @@ TEST_F(Reader, WhatTheRuntimeDoesNotApplyIsReadPastAndNamedOnceInTheWarning)
               "\"rail\"; bounding-box attachments \"box\", "
               "\"box2\"; point attachments \"muzzle\"; clipping attachments \"clip\"; path attachments \"curve\"; "
               "transform constraint timelines \"follow\"");
-    // The skipped attachments are simply not there; the rest reads as usual.
+    // The skipped attachments are simply not there, nor are their deform timelines; the rest reads as usual.
     spSkeleton* skeleton = spSkeleton_create(data);
     EXPECT_EQ(skeleton->slots[0]->attachment, nullptr);
     EXPECT_NE(spSkeleton_getAttachmentForSlotIndex(skeleton, 0, "r"), nullptr);
