@@ -87,7 +87,7 @@ std::string ReadAndCheck(const std::string& text, Outcome& outcome, const std::s
 
     EXPECT_EQ(text.find('\0'), std::string::npos);
     JsonDocument file;
-    file.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
+    file.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
     EXPECT_FALSE(file.HasParseError());
     if (file.HasParseError() || !file.IsObject() || !file.HasMember(object.GetName().c_str()))
     {

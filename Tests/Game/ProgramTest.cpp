@@ -1,7 +1,7 @@
 #include "Capture.h"
-#include "GameProcess.h"
 #include "SavedEnvironment.h"
 #include "SoundFiles.h"
+#include "GameProcess.h"
 #include "WindowSystem.h"
 
 #include <csignal>
