@@ -90,7 +90,7 @@ struct Field : Bench::MainSpaceWindow
             // Resources that are cached already, so loading logs nothing; the
             // field's own image replaces the texture source once loaded.
             auto* sprite = new Sprite("Assets/Textures/White.hvt");
-            sprite->shaderDir = Renderer::kDefaultShaderPath;
+            sprite->shaderDir = ShaderSource::kDefaultPath;
             sprite->tint = at.tint;
             object->AddComponent(sprite);
             space->AddObject(object);

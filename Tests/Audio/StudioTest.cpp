@@ -324,6 +324,10 @@ TEST(StudioBanks, BadBanksAreRefusedWithAReportSayingWhy)
          "{\"events\": [{\"path\": \"event:/A\", " + ok + ", \"parameters\": [{\"name\": \"p\"}, {\"name\": \"p\"}]}]}",
          FMOD_ERR_FORMAT, "declared twice"},
         {"BusPath", "{\"buses\": [\"Master\"]}", FMOD_ERR_FORMAT, "beginning with \"bus:/\""},
+        // Nesting is refused at its limit, before it could exhaust the stack.
+        {"Deep", std::string(1000000, '['), FMOD_ERR_FORMAT, "nested more than 1000 levels deep"},
+        {"DeepInside", "{\"events\": [], \"x\": " + std::string(50000, '[') + std::string(50000, ']') + "}",
+         FMOD_ERR_FORMAT, "nested more than 1000 levels deep"},
     };
     ASSERT_EQ(FMOD::Debug_Initialize(FMOD_DEBUG_LEVEL_ERROR, FMOD_DEBUG_MODE_CALLBACK, Collect), FMOD_OK);
     if (!fixture.Start(Device::None))

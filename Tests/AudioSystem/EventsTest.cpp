@@ -64,6 +64,29 @@ TEST_F(GameAudio, ARestartStartsFreshAfterShutdownReleasedTheStudioSystem)
     EXPECT_EQ(text.find("unkown FMOD studio bus"), text.rfind("unkown FMOD studio bus")) << text;
 }
 
+// The engine's tear-down deletes every handler; the audio system of the next start in the same
+// process connects its own again, once.
+TEST_F(GameAudio, ARestartAfterTheEnginesTearDownHearsItsEventsAgain)
+{
+    audio->Shutdown();
+    EventSystem::DeleteAllHandlers();
+    audio->Init();
+    audio->Init(); // a second start without a tear-down adds nothing
+
+    EventSystem::Send(audio, new ChangeVolumeEvent(kMusicBus, 0.25f));
+    EXPECT_FLOAT_EQ(BusVolume(kMusicBus), 0.25f);
+    InputManager::OnKey(nullptr, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
+    EXPECT_FLOAT_EQ(Parameter(kForest, "parameter:/Pausing"), 1.0f);
+    EventSystem::Send(SpaceManager::GetInstance(), new NamedEvent("PauseScreenClosed"));
+    EXPECT_FLOAT_EQ(Parameter(kBoss, "parameter:/Pausing"), 0.0f);
+
+    LogCapture log;
+    EXPECT_NE(ThrownText([&] { EventSystem::Send(audio, new ChangeVolumeEvent("bus:/Nowhere", 0.5f)); }), "");
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("unkown FMOD studio bus"), std::string::npos);
+    EXPECT_EQ(text.find("unkown FMOD studio bus"), text.rfind("unkown FMOD studio bus")) << text;
+}
+
 TEST_F(GameAudio, ChangeVolumeEventClampsTheVolumeIntoZeroToOne)
 {
     const std::pair<float, float> cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.35f, 0.35f}, {0.0f, 0.0f}, {1.0f, 1.0f}};

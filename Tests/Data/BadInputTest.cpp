@@ -79,14 +79,15 @@ std::string ReadAndCheck(const std::string& text, Outcome& outcome, const std::s
     catch (const std::runtime_error& e)
     {
         ++outcome.failed;
-        EXPECT_NE(capture.Text().find(std::string("): ") + e.what() + "\n"), std::string::npos) << e.what();
+        // Logged as thrown, though the log may go on to say where.
+        EXPECT_NE(capture.Text().find(std::string("): ") + e.what()), std::string::npos) << e.what();
         return e.what();
     }
     ++outcome.read;
 
     EXPECT_EQ(text.find('\0'), std::string::npos);
     JsonDocument file;
-    file.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
+    file.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
     EXPECT_FALSE(file.HasParseError());
     if (file.HasParseError() || !file.IsObject() || !file.HasMember(object.GetName().c_str()))
     {
@@ -251,7 +252,13 @@ TEST(BadInput, ParticlePatternFiles)
             const std::string readPath = TestFolder() + "bad_input.json";
             if (const std::size_t at = expected.find(readPath); at != std::string::npos)
                 expected.replace(at, readPath.size(), "Assets/ParticlePatterns/Fuzz.ptn");
-            EXPECT_NE(log.find("): " + expected + "\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("): " + expected), std::string::npos) << log;
+            // A field of the wrong type is named, with its file.
+            if (error.rfind("There was a serialized mismatch", 0) == 0)
+            {
+                EXPECT_NE(log.find(expected + " Key \""), std::string::npos) << log;
+                EXPECT_NE(log.find("\" in \"Assets/ParticlePatterns/Fuzz.ptn\".\n"), std::string::npos) << log;
+            }
         }
         else if (pattern != nullptr)
         {

@@ -129,7 +129,7 @@ TEST(SerializeEnum, WritesNamesAndOnlyWarnsForValuesWithoutOne)
     EXPECT_STREQ(target["stage"].GetString(), "Default");
 
     object.align = static_cast<Align>(3);
-    object.filter = static_cast<Filter>(7);
+    object.filter = static_cast<Filter>(3);
     LogCapture capture(2);
     JsonValue gaps(rapidjson::kObjectType);
     object.Serialize(gaps, document.GetAllocator());

@@ -24,12 +24,10 @@ std::string ReadSettings(const std::string& text, Settings& settings, std::strin
 {
     const std::string path = WriteDataFile("parser_case.settings", text);
     LogCapture capture(2);
-    const std::string thrown = ThrownText(
-        [&]
-        {
-            Parser parser(path);
-            Parser::Read(&settings, parser.root);
-        });
+    const std::string thrown = ThrownText([&] {
+        Parser parser(path);
+        Parser::Read(&settings, parser.root, parser.path);
+    });
     log = capture.Text();
     return thrown;
 }
@@ -125,12 +123,18 @@ TEST(Parser, TheObjectIsFoundByItsExactName)
     EXPECT_NE(log.find("Failed to find member: \"initGameState\"!"), std::string::npos);
 }
 
+// A field of the wrong type throws the mismatch; the logged line names the key and the file.
 TEST(Parser, FieldErrorsPassThrough)
 {
     Settings settings;
     std::string log;
     EXPECT_EQ(ReadSettings(R"({"LaunchSettings": {"initGameState": 3}})", settings, log),
               "There was a serialized mismatch between a kStringType and kNumberType.");
+    EXPECT_NE(log.find("): There was a serialized mismatch between a kStringType and kNumberType. Key "
+                       "\"initGameState\" in \"" +
+                       TestFolder() + "parser_case.settings\".\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST(Parser, MissingFilesAndNullObjects)

@@ -137,6 +137,34 @@ TEST(ProgramGL, StartsTheMainSpaceWithTheFirstGameStateOfTheLaunchSettings)
     EXPECT_EQ(log.find("Failed to create a game object"), std::string::npos) << log;
 }
 
+// A first state nested far past the object reader's limit is refused by that reader, with
+// its error, and the game runs on: neither the picture look-ahead nor the read overflows.
+TEST(ProgramGL, AFirstStateNestedTooDeepIsRefusedAndTheGameRunsOn)
+{
+    std::string deep = R"({"GameState": {"Objects": {"Shallow": {}, "L0": {"Children": {)";
+    for (int level = 1; level < 50000; ++level)
+        deep += "\"L" + std::to_string(level) + "\": {\"Children\": {";
+    deep += R"("Last": {"Components": {"Sprite": {"textureDir": "Assets/Textures/White.hvt"}}})";
+    deep += std::string(2 * 50000 + 3, '}');
+    const std::string folder = GameFolder("quennary_deep", "Deep", {{"Deep", deep}});
+    const std::string logPath = testing::TempDir() + "quennary_deep.log";
+    const pid_t pid = StartGame(logPath, "0", folder);
+    ASSERT_NE(Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0).id, 0u);
+    // Running on: the state has been read and its frames go by.
+    std::string log;
+    for (int i = 0; i < 200 && log.find("MainSpace starts its game state with 1 objects") == std::string::npos; ++i)
+    {
+        usleep(50000);
+        log = ReadFile(logPath);
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    log = ReadFile(logPath);
+    EXPECT_NE(log.find("The children of \"L1000\" are nested more than 1000 levels deep."), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to create a game object: \"L0\""), std::string::npos);
+    EXPECT_NE(log.find("MainSpace starts its game state with 1 objects"), std::string::npos);
+}
+
 TEST(ProgramGL, AnUnknownFirstGameStateEndsTheRunWithTheParsersMessage)
 {
     const std::string folder = GameFolder("quennary_unknown", "Nowhere", {});

@@ -232,6 +232,26 @@ TEST_F(EmitterTest, BurstsIntoAFullPoolStillCount)
     EXPECT_EQ(manager.liveCount, ParticleManager::kPoolSize);
 }
 
+// A burst larger than the pool stops when the pool is full, with the particles that fitted:
+// four billion would otherwise cost minutes of one frame.
+TEST_F(EmitterTest, ABurstLargerThanThePoolStopsWhenThePoolIsFull)
+{
+    ParticlePattern* pattern = MakePattern("Timed", [](P& p) {
+        p.particlesPerBurst = 4000000000u;
+        p.particleLifetime = 100.0f;
+    });
+    Particle filler{};
+    filler.pattern = pattern;
+    for (std::uint32_t i = 0; i < ParticleManager::kPoolSize - 3; ++i)
+        manager.Emit(filler);
+    emitter.Play("Timed");
+    emitter.PostUpdate(0.1f);
+    EXPECT_EQ(manager.liveCount, ParticleManager::kPoolSize);
+    EXPECT_EQ(emitter.instances["Timed"]->spawnCount, 4000000000u);
+    for (std::uint32_t i = ParticleManager::kPoolSize - 3; i < ParticleManager::kPoolSize; ++i)
+        EXPECT_EQ(manager.pool[i].lifetime, 100.0f) << "a spawned particle, not the filler, at " << i;
+}
+
 // The emitter as the game has it: made by the factory from a game-state file,
 // started by its space, played by events sent to its object; the space updates
 // the particles and a game-state switch drops them all.

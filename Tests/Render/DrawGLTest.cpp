@@ -210,7 +210,7 @@ TEST_F(RenderGL, DrawsIntoTheWindowsOwnScreenView)
 // skipped whole.
 TEST_F(RenderGL, BatchedDrawsLeaveTheDefaultProgramAsOneDrawAtATime)
 {
-    ShaderSource* stock = ResourceManager::GetInstance()->Get<ShaderSource>(Renderer::kDefaultShaderPath);
+    ShaderSource* stock = ResourceManager::GetInstance()->Get<ShaderSource>(ShaderSource::kDefaultPath);
     Renderer::defaultShader = stock;
     TextureSource* sheet = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Sheet4x2.hvt");
     Renderer::ResetFrameUniforms();

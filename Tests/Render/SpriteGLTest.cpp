@@ -30,7 +30,7 @@ struct SpriteObject
         sprite = new Sprite();
         object.AddComponent(sprite);
         JsonDocument document;
-        document.Parse(json.c_str());
+        document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
         EXPECT_FALSE(document.HasParseError()) << json;
         sprite->Deserialize(document);
         sprite->Start();

@@ -34,7 +34,7 @@ protected:
     static JsonDocument Parse(const char* text)
     {
         JsonDocument document;
-        document.Parse(text);
+        document.Parse<rapidjson::kParseIterativeFlag>(text);
         EXPECT_FALSE(document.HasParseError()) << text;
         return document;
     }
@@ -375,7 +375,7 @@ TEST_F(SpriteTest, TheSplashScreenPicturesReadWhole)
 {
     ComponentFactory::GetInstance()->Load();
     JsonDocument document;
-    document.Parse<rapidjson::kParseCommentsFlag>(
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(
         Halvern::Testing::ReadFile("Assets/GameStates/SplashScreen.gstate").c_str());
     ASSERT_FALSE(document.HasParseError());
     const JsonValue& objects = document["GameState"]["Objects"];

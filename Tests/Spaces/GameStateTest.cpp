@@ -369,12 +369,22 @@ TEST_F(SpaceTest, ThePicturesOfAStateAreFoundBeforeItIsRead)
     "Group": { "Children": { "Inner": { "Components": {
     "Sprite": { "textureDir": "Assets/Textures/Dot.png.meta" } } } } } } } })");
     write("Assets/GameStates/Broken.gstate", R"({ "GameState": { "Objects": )");
+    // Nesting as deep as the file likes: the look-ahead neither overflows nor stops short.
+    std::string deep = R"({ "GameState": { "Objects": { "L0": { "Children": {)";
+    for (int level = 1; level < 50000; ++level)
+        deep += "\"L" + std::to_string(level) + "\": { \"Children\": {";
+    deep += R"("Last": { "Components": { "Sprite": { "textureDir": "Assets/Textures/Dot.png.meta" } } })";
+    deep += std::string(2 * 50000 + 3, '}');
+    write("Assets/GameStates/Deep.gstate", deep.c_str());
+    write("Assets/GameStates/Brackets.gstate", std::string(1000000, '[').c_str());
     fs::current_path(folder);
 
     LogCapture capture(0);
     EXPECT_EQ(GameState::PicturesOf("Pictured"), Strings({"Assets/Textures/Dot.png", "Assets/Textures/Dot.png"}));
     EXPECT_TRUE(GameState::PicturesOf("Missing").empty());
     EXPECT_TRUE(GameState::PicturesOf("Broken").empty());
+    EXPECT_EQ(GameState::PicturesOf("Deep"), Strings({"Assets/Textures/Dot.png"}));
+    EXPECT_TRUE(GameState::PicturesOf("Brackets").empty());
     EXPECT_EQ(capture.Text(), "");
 
     // Decoded ahead, the picture reaches the texture as it does read on the spot.

@@ -99,6 +99,49 @@ TEST_F(Ik, MixBlendsFromThePoseAndATargetOutOfReachStraightensTheChain)
     EXPECT_NEAR(Bone("lower")->arotation, 0, tolerance);
 }
 
+// An x-only scale of the upper bone stretches the lower one too, by an amount that depends on
+// its angle to the upper: the chain still reaches the target, bending either way, and a
+// target out of reach still straightens it towards the target.
+TEST_F(Ik, TwoBonesReachTheTargetUnderAnXOnlyScaleOfTheUpperBone)
+{
+    struct Case
+    {
+        const char* bend;
+        float scaleX;
+    };
+    for (Case c : {Case{"true", 1.5f}, Case{"false", 1.5f}, Case{"true", 0.8f}, Case{"false", 3.0f}})
+    {
+        SCOPED_TRACE(std::string(c.bend) + " " + std::to_string(c.scaleX));
+        spSkeleton_dispose(skeleton);
+        Make("{ 'name': 'arm', 'bones': [ 'upper', 'lower' ], 'target': 'target', 'bendPositive': " +
+                 std::string(c.bend) + " }",
+             "{ 'wide': { 'bones': { 'upper': { 'scale': [ { 'x': " + std::to_string(c.scaleX) + " } ] } } } }");
+        spAnimationStateData* stateData = spAnimationStateData_create(skeleton->data);
+        spAnimationState* state = spAnimationState_create(stateData);
+        spAnimationState_addAnimationByName(state, 0, "wide", 0, 0);
+        spAnimationState_update(state, 0);
+        spAnimationState_apply(state, skeleton);
+        spAnimationState_dispose(state);
+        spAnimationStateData_dispose(stateData);
+        spSkeleton_updateWorldTransform(skeleton);
+        ASSERT_FLOAT_EQ(Bone("upper")->ascaleX, c.scaleX);
+        ASSERT_FLOAT_EQ(Bone("upper")->ascaleY, 1);
+        ExpectTipAtTarget();
+        // The bend direction puts the elbow on its own side of the line to the target.
+        const spBone* lower = Bone("lower");
+        const float side = 10 * lower->worldY - 10 * lower->worldX;
+        EXPECT_EQ(side > 0, std::string(c.bend) == "false") << side;
+    }
+
+    // Out of reach (at 3x the chain reaches 60 at most): it lies straight along the line.
+    spBone* target = Bone("target");
+    target->x = 0;
+    target->y = 80;
+    spSkeleton_updateWorldTransform(skeleton);
+    EXPECT_NEAR(WorldRotation(Bone("upper")), 90, tolerance);
+    EXPECT_NEAR(Bone("lower")->arotation, 0, tolerance);
+}
+
 TEST_F(Ik, OneBoneTurnsToFaceTheTargetInItsParentsSpace)
 {
     // In the turned parent's space the bone at (2, 0) looks at (7, 5): 45 degrees, 75 in the world.

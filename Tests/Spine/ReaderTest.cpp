@@ -124,6 +124,26 @@ TEST_F(Reader, BadExportsGiveNullAndAnErrorNamingTheItem)
         EXPECT_EQ(ErrorOf(c.json), c.error) << c.json;
 }
 
+// Nesting is refused at its limit, whatever the file holds, before it could exhaust the stack.
+TEST_F(Reader, NestingPastTheLimitIsRefused)
+{
+    const auto nested = [](int levels) {
+        return Json("{ 'bones': [ { 'name': 'root' } ], 'x': ") + std::string(levels, '[') + std::string(levels, ']') +
+               "}";
+    };
+    const std::string refused = "the JSON nests more than 1000 levels deep";
+    // The root object and its "x" arrays: 1000 levels are read, 1001 are not.
+    EXPECT_EQ(ErrorOf(nested(999)), "");
+    EXPECT_EQ(ErrorOf(nested(1000)), "skeleton JSON: " + refused);
+    EXPECT_EQ(ErrorOf(nested(50000)), "skeleton JSON: " + refused);
+
+    spSkeletonJson* reader = spSkeletonJson_create(nullptr);
+    const std::string deep = Write("deep.json", std::string(1000000, '['));
+    EXPECT_EQ(spSkeletonJson_readSkeletonDataFile(reader, deep.c_str()), nullptr);
+    EXPECT_EQ(std::string(reader->error), deep + ": " + refused);
+    spSkeletonJson_dispose(reader);
+}
+
 TEST_F(Reader, ARegionMissingFromTheAtlasIsAnError)
 {
     const char* text = "page.png\nsize: 4,4\nother\n  xy: 0, 0\n  size: 4, 4\n";
@@ -177,7 +197,11 @@ TEST_F(Reader, WhatTheRuntimeDoesNotApplyIsReadPastAndNamedOnceInTheWarning)
             'curve': { 'type': 'path', 'vertices': [] },
             'r': { 'width': 1, 'height': 1 }
         } } } ],
-        'animations': { 'a': { 'transform': { 'follow': [ { 'time': 0 } ] }, 'bones': { 'root': { 'rotate': [ { 'time': 1 } ] } } } }
+        'animations': { 'a': { 'transform': { 'follow': [ { 'time': 0 } ] }, 'bones': { 'root': { 'rotate': [ { 'time': 1 } ] } },
+            'deform': { 'default': { 's': {
+                'curve': [ { 'time': 0 }, { 'time': 2, 'offset': 2, 'vertices': [ 1, 1 ] } ],
+                'box': [ { 'time': 3, 'vertices': [ 1, 1 ] } ], 'clip': [ { 'time': 0 } ], 'muzzle': [ { 'time': 0 } ]
+            } } } } }
     })");
     spSkeletonData* data = spSkeletonJson_readSkeletonData(reader, json.c_str());
     ASSERT_NE(data, nullptr) << reader->error;
@@ -188,7 +212,7 @@ TEST_F(Reader, WhatTheRuntimeDoesNotApplyIsReadPastAndNamedOnceInTheWarning)
               "\"rail\"; bounding-box attachments \"box\", "
               "\"box2\"; point attachments \"muzzle\"; clipping attachments \"clip\"; path attachments \"curve\"; "
               "transform constraint timelines \"follow\"");
-    // The skipped attachments are simply not there; the rest reads as usual.
+    // The skipped attachments are simply not there, nor are their deform timelines; the rest reads as usual.
     spSkeleton* skeleton = spSkeleton_create(data);
     EXPECT_EQ(skeleton->slots[0]->attachment, nullptr);
     EXPECT_NE(spSkeleton_getAttachmentForSlotIndex(skeleton, 0, "r"), nullptr);

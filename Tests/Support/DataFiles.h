@@ -15,7 +15,7 @@ namespace Halvern::Testing
 inline JsonDocument ParseJson(const std::string& text)
 {
     JsonDocument document;
-    document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
     EXPECT_FALSE(document.HasParseError()) << text;
     return document;
 }

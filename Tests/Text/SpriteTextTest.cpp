@@ -125,7 +125,7 @@ TEST_F(SpriteTextLayout, LinesStartByTheirJustifiedWidth)
     sprite.AddLine("x", 1.0f);
     sprite.justify = SpriteText::Right;
     sprite.AddLine("y", 1.0f);
-    sprite.justify = static_cast<SpriteText::Justification>(7);
+    sprite.justify = static_cast<SpriteText::Justification>(3);
     sprite.AddLine("z", 1.0f);
     EXPECT_TRUE(LinesAre({{"x", -0.25f}, {"y", 0.0f}, {"z", 0.0f}}));
 

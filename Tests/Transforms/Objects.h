@@ -48,7 +48,7 @@ private:
 inline JsonDocument ParseJson(const char* text)
 {
     JsonDocument document;
-    document.Parse(text);
+    document.Parse<rapidjson::kParseIterativeFlag>(text);
     EXPECT_FALSE(document.HasParseError()) << text;
     return document;
 }

@@ -70,12 +70,13 @@ private:
     void LoadGUIDLine(std::string line);
     void SetPausing(float value);
     FMOD::Studio::EventInstance* FindInstance(const std::string& path, const char* warning);
+    // Connects the handler unless it is connected already.
+    template <typename T>
+    void ConnectOnce(HalvernObject* target, const std::string& eventName, void (AudioSystem::*handler)(const T*));
 
     // Set by Shutdown: the handles are gone, and components shut down after it (sound players of
     // spaces torn down later) find every operation quiet.
     bool shutDown = false;
-    // Whether Init has connected the event handlers.
-    bool connected = false;
 };
 
 } // namespace Halvern

@@ -131,6 +131,10 @@ public:
     // Deletes every handler still held; the keys stay. Run once at the very end.
     static void DeleteAllHandlers();
 
+    // Whether the listener holds a handler for the T named eventName sent to target.
+    template <typename T>
+    static bool IsConnected(const HalvernObject* target, const HalvernObject* listener, const std::string& eventName);
+
     // The run-time type hash of T, computed once: hash_code hashes the type's name.
     template <typename T>
     static std::uint64_t TypeHash()
@@ -212,6 +216,23 @@ void EventSystem::Connect(HalvernObject* target, std::type_identity_t<L>* listen
     auto handler =
         std::make_unique<EventHandler<T>>([listener, callback](const T* event) { (listener->*callback)(event); });
     entry->listeners.push_back(EventListener{listener->GetId(), std::move(handler), now});
+}
+
+template <typename T>
+bool EventSystem::IsConnected(const HalvernObject* target, const HalvernObject* listener, const std::string& eventName)
+{
+    if (!target || !listener)
+        return false;
+    const EventRegistry& registry = GetRegistry();
+    const auto found = registry.find(EventKey{eventName, TypeHash<T>()});
+    if (found == registry.end())
+        return false;
+    for (const EventTarget& entry : found->second)
+        if (entry.targetId == target->GetId())
+            for (const EventListener& held : entry.listeners)
+                if (held.listenerId == listener->GetId() && held.handler)
+                    return true;
+    return false;
 }
 
 template <typename T>

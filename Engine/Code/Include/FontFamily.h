@@ -10,8 +10,8 @@ namespace Halvern
 
 class FontSource;
 
-// The faces of a family; values without a name count as Regular.
-enum FontType
+// The faces of a family; values without a name (valid, as the type is fixed) count as Regular.
+enum FontType : int
 {
     Regular = 0,
     Italic = 1,

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "Renderer.h"
 #include "SerializableObject.h"
+#include "ShaderSource.h"
 
 #include <string>
 
 namespace Halvern
 {
 
-class ShaderSource;
 class TextureSource;
 
 // A space's drawing defaults, read from the "GraphicsSpace" member of a game-state
@@ -26,7 +25,7 @@ public:
     TextureSource* textureSource = nullptr;
     // False: the space draws none of its objects.
     bool renders = true;
-    std::string shaderPath = Renderer::kDefaultShaderPath;
+    std::string shaderPath = ShaderSource::kDefaultPath;
     std::string texturePath = "Assets/Textures/White.hvt";
 };
 

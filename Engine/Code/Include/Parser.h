@@ -29,6 +29,8 @@ public:
 
     // Hands the object the member of `value` named after the object.
     static void Read(SerializableObject* object, const JsonValue& value);
+    // The same, for a value from that file: a field's type mismatch names it.
+    static void Read(SerializableObject* object, const JsonValue& value, const std::string& file);
 
     // Owns every node of the parsed tree, `root`'s included.
     JsonDocument document;

@@ -47,6 +47,8 @@ public:
     ParticlePattern* LoadPattern(const std::string& name);
     // Adds one particle; dropped silently without a pattern or when the pool is full.
     void Emit(const Particle& particle);
+    // True when Emit would drop every particle for want of room.
+    bool IsFull() const { return liveCount >= kPoolSize; }
     // One textured quad; a null texture (or one without a picture) or shader
     // means the renderer's default.
     void DrawParticle(const glm::vec3& translation, const glm::vec2& scale, float rotation, const glm::vec4& tint,

@@ -45,9 +45,6 @@ public:
         glm::vec2 offset{0.0f};
     };
 
-    // The shader every space draws with unless its settings name another.
-    static constexpr const char* kDefaultShaderPath = "Assets/Shaders/Default.hvs";
-
     // Loads OpenGL through GLFW's procedure lookup, sets the pipeline state
     // and builds the quad, circle and line meshes.
     static void Init();

@@ -26,8 +26,34 @@ public:
 
     // Returns when the value has the expected JSON type; otherwise reports the mismatch and throws.
     static void CheckType(int expected, const JsonValue& value);
-    // Logs "There was a serialized mismatch between a <expected> and <found>." and throws it.
+    // Throws "There was a serialized mismatch between a <expected> and <found>."; the logged
+    // line adds the key and the file being read, where scopes name them.
     [[noreturn]] static void ReportMismatch(const char* expected, int found);
+
+    // While one lives, mismatch reports name this data file.
+    class FileScope
+    {
+    public:
+        explicit FileScope(const std::string& file);
+        ~FileScope();
+        FileScope(const FileScope&) = delete;
+        FileScope& operator=(const FileScope&) = delete;
+
+    private:
+        const std::string* previous;
+    };
+    // While one lives, mismatch reports name this key, the field's being read.
+    class KeyScope
+    {
+    public:
+        explicit KeyScope(const std::string& key);
+        ~KeyScope();
+        KeyScope(const KeyScope&) = delete;
+        KeyScope& operator=(const KeyScope&) = delete;
+
+    private:
+        const std::string* previous;
+    };
     // Inspector widgets only draw inside an ImGui frame; the game never makes one.
     static bool EditorActive();
 
@@ -37,6 +63,10 @@ public:
     int type;
     // The field's own JSON image of the member, refreshed by GetValue.
     JsonValue value;
+
+private:
+    static thread_local inline const std::string* readingFile = nullptr;
+    static thread_local inline const std::string* readingKey = nullptr;
 };
 
 } // namespace Halvern

@@ -24,6 +24,9 @@ public:
         FRAGMENT = 2,
     };
 
+    // The shader every space draws with unless its settings name another.
+    static constexpr const char* kDefaultPath = "Assets/Shaders/Default.hvs";
+
     explicit ShaderSource(const std::string& path);
     ~ShaderSource() override;
 

@@ -49,7 +49,7 @@ Animation* AnimationManager::Load(const std::string& name)
     try
     {
         Parser parser(path);
-        Parser::Read(animation.get(), parser.root);
+        Parser::Read(animation.get(), parser.root, parser.path);
     }
     catch (const std::exception&)
     {

@@ -67,7 +67,7 @@ GameObject* Archetypes::GetArchetype(const std::string& name)
                 HV_LOG(Logger::ERROR, "The archetype \"", name, "\" is not an object.");
                 throw std::runtime_error("bad archetype");
             }
-            Parser::Read(object, *archetypes);
+            Parser::Read(object, *archetypes, system->listFile.path);
         }
     }
     catch (const std::exception&)

@@ -64,13 +64,19 @@ void AudioSystem::Init()
 
     LoadGUIDs();
 
-    // Connected once: the handlers outlive a shutdown (they do nothing then) and would run twice after a restart.
-    if (connected)
-        return;
-    connected = true;
-    EventSystem::Connect(this, this, "ChangeVolumeEvent", &AudioSystem::SetBusVolume);
-    EventSystem::Connect(InputManager::GetInstance(), this, "KeyTriggered", &AudioSystem::OnKeyTriggered);
-    EventSystem::Connect(SpaceManager::GetInstance(), this, "PauseScreenClosed", &AudioSystem::OnPauseScreenClosed);
+    // A shutdown keeps the handlers (they do nothing then), the engine's tear-down deletes
+    // them all: each is connected unless it is still held, so it runs once after any restart.
+    ConnectOnce(this, "ChangeVolumeEvent", &AudioSystem::SetBusVolume);
+    ConnectOnce(InputManager::GetInstance(), "KeyTriggered", &AudioSystem::OnKeyTriggered);
+    ConnectOnce(SpaceManager::GetInstance(), "PauseScreenClosed", &AudioSystem::OnPauseScreenClosed);
+}
+
+template <typename T>
+void AudioSystem::ConnectOnce(HalvernObject* target, const std::string& eventName,
+                              void (AudioSystem::*handler)(const T*))
+{
+    if (!EventSystem::IsConnected<T>(target, this, eventName))
+        EventSystem::Connect(target, this, eventName, handler);
 }
 
 void AudioSystem::Update(float)

@@ -35,45 +35,61 @@ void ReadRecord(SerializableObject& record, const JsonValue& state)
     record.Deserialize(found->value);
 }
 
+// Parsed without recursion: the look-ahead runs before any reader could refuse a file's depth.
+constexpr unsigned kLookAheadFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
+
+// The pictures a texture source file names, with the resource root before each.
+void AddPicturesOfSource(const std::string& source, std::vector<std::string>& pictures)
+{
+    ResourceManager* resources = ResourceManager::GetInstance();
+    if (source.empty() || resources->IsCached(source))
+        return;
+    const std::string& root = resources->GetRootFolder();
+    std::string text;
+    ReadWholeFile(root.empty() ? source : root + "/" + source, text);
+    rapidjson::Document fields;
+    fields.Parse<kLookAheadFlags>(text.c_str(), text.size());
+    if (fields.HasParseError() || !fields.IsObject() || fields.MemberCount() == 0 ||
+        !fields.MemberBegin()->value.IsObject())
+        return;
+    const JsonValue& record = fields.MemberBegin()->value;
+    for (const char* key : {"diffuseDir", "specularDir", "normalDir"})
+    {
+        const auto dir = record.FindMember(key);
+        if (dir != record.MemberEnd() && dir->value.IsString() && dir->value.GetStringLength() > 0)
+            pictures.push_back(root + std::string(dir->value.GetString(), dir->value.GetStringLength()));
+    }
+}
+
 // The image files named by the texture sources ("textureDir") anywhere in
-// the value that are not cached yet. A source file that cannot be read adds
-// nothing: loading it reports why.
+// the value that are not cached yet, in the order the file names them. A
+// source file that cannot be read adds nothing: loading it reports why.
 void AddPicturesOf(const JsonValue& value, std::vector<std::string>& pictures)
 {
-    if (value.IsArray())
+    // Its own stack, not the thread's: a value may nest as deep as its file. Each entry is
+    // a value to walk, or (source) a texture source's path; children go on in reverse.
+    struct Pending
     {
-        for (const JsonValue& element : value.GetArray())
-            AddPicturesOf(element, pictures);
-        return;
-    }
-    if (!value.IsObject())
-        return;
-    ResourceManager* resources = ResourceManager::GetInstance();
-    for (const auto& member : value.GetObject())
+        const JsonValue* value;
+        bool source;
+    };
+    std::vector<Pending> pending{{&value, false}};
+    while (!pending.empty())
     {
-        if (member.name != "textureDir" || !member.value.IsString())
-        {
-            AddPicturesOf(member.value, pictures);
-            continue;
-        }
-        const std::string source(member.value.GetString(), member.value.GetStringLength());
-        if (source.empty() || resources->IsCached(source))
-            continue;
-        const std::string& root = resources->GetRootFolder();
-        std::string text;
-        ReadWholeFile(root.empty() ? source : root + "/" + source, text);
-        rapidjson::Document fields;
-        fields.Parse<rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
-        if (fields.HasParseError() || !fields.IsObject() || fields.MemberCount() == 0 ||
-            !fields.MemberBegin()->value.IsObject())
-            continue;
-        const JsonValue& record = fields.MemberBegin()->value;
-        for (const char* key : {"diffuseDir", "specularDir", "normalDir"})
-        {
-            const auto dir = record.FindMember(key);
-            if (dir != record.MemberEnd() && dir->value.IsString() && dir->value.GetStringLength() > 0)
-                pictures.push_back(root + std::string(dir->value.GetString(), dir->value.GetStringLength()));
-        }
+        const Pending next = pending.back();
+        pending.pop_back();
+        const JsonValue& v = *next.value;
+        if (next.source)
+            AddPicturesOfSource(std::string(v.GetString(), v.GetStringLength()), pictures);
+        else if (v.IsArray())
+            for (auto element = v.End(); element != v.Begin();)
+                pending.push_back({&*--element, false});
+        else if (v.IsObject())
+            for (auto member = v.MemberEnd(); member != v.MemberBegin();)
+            {
+                --member;
+                pending.push_back({&member->value, member->name == "textureDir" && member->value.IsString()});
+            }
     }
 }
 
@@ -151,7 +167,7 @@ std::vector<std::string> GameState::PicturesOf(const std::string& name)
     if (!ReadWholeFile(GameStateManager::FilePath(name), text))
         return pictures; // reading the state reports it
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
+    document.Parse<kLookAheadFlags>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return pictures;
     const auto state = document.FindMember("GameState");

@@ -101,7 +101,7 @@ void GameStateManager::LoadPendingFile(Space* space)
     {
         HV_LOG(Logger::DEBUG, "Reading the game state \"", pendingFile, "\" into ", space->GetName());
         Parser parser(FilePath(pendingFile));
-        Parser::Read(current, parser.root);
+        Parser::Read(current, parser.root, parser.path);
         currentFile = pendingFile;
         pendingFile.clear();
     }

@@ -18,7 +18,7 @@ LaunchSettings::LaunchSettings() : SerializableObject("LaunchSettings")
     try
     {
         Parser parser("Assets\\Launch.settings");
-        Parser::Read(this, parser.root);
+        Parser::Read(this, parser.root, parser.path);
     }
     catch (const std::exception& e)
     {

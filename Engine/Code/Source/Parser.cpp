@@ -6,7 +6,6 @@
 
 #include <rapidjson/memorystream.h>
 
-
 namespace Halvern
 {
 
@@ -39,6 +38,12 @@ void Parser::ParseFile()
     // The nodes stay in the document's allocator.
     root = document.Move();
     document.SetObject();
+}
+
+void Parser::Read(SerializableObject* object, const JsonValue& value, const std::string& file)
+{
+    const SerializeField::FileScope scope(file);
+    Read(object, value);
 }
 
 void Parser::Read(SerializableObject* object, const JsonValue& value)

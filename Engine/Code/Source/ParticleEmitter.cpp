@@ -119,10 +119,16 @@ void ParticleEmitter::PostUpdate(float dt)
             if (instance->pattern != nullptr)
                 for (std::uint32_t k = 0; k < instance->particlesPerBurst; ++k)
                 {
+                    // Past a full pool (or without one) the rest of the burst would only be dropped:
+                    // it is counted, so depths and cells go on, but not spawned.
+                    if (manager == nullptr || manager->IsFull())
+                    {
+                        instance->spawnCount += instance->particlesPerBurst - k;
+                        break;
+                    }
                     Particle particle{};
                     SpawnParticle(*instance, particle);
-                    if (manager != nullptr)
-                        manager->Emit(particle);
+                    manager->Emit(particle);
                     ++instance->spawnCount;
                 }
             const float owed = instance->spawnTimer;

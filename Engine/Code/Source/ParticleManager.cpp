@@ -55,7 +55,7 @@ ParticlePattern* ParticleManager::LoadPattern(const std::string& name)
     try
     {
         Parser parser(path);
-        Parser::Read(pattern.get(), parser.root);
+        Parser::Read(pattern.get(), parser.root, parser.path);
     }
     catch (const std::exception&)
     {

@@ -124,7 +124,7 @@ struct StockProgram
 };
 constexpr const char* kDefaultBatchFragment = "Assets/Shaders/DefaultBatch.frag";
 constexpr StockProgram kStockPrograms[] = {
-    {Renderer::kDefaultShaderPath, "Assets/Shaders/DefaultBatch.vert", kDefaultBatchFragment},
+    {ShaderSource::kDefaultPath, "Assets/Shaders/DefaultBatch.vert", kDefaultBatchFragment},
     {"Assets/Shaders/SpriteText.hvs", "Assets/Shaders/DefaultBatch.vert", "Assets/Shaders/SpriteTextBatch.frag"},
 };
 
@@ -561,7 +561,7 @@ void Renderer::SetBlending(bool on)
 
 bool Renderer::IsStockShader(const ShaderSource* shader)
 {
-    return shader != nullptr && shader->program != 0 && shader->GetPath() == kDefaultShaderPath;
+    return shader != nullptr && shader->program != 0 && shader->GetPath() == ShaderSource::kDefaultPath;
 }
 
 glm::mat4 Renderer::LineMatrix(const glm::vec3& from, const glm::vec3& to)

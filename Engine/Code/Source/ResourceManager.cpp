@@ -95,7 +95,7 @@ void ResourceManager::Read(Resource& resource, const std::string& fullPath)
     try
     {
         Parser parser(fullPath, Parser::Mode::Read);
-        Parser::Read(&resource, parser.root);
+        Parser::Read(&resource, parser.root, parser.path);
     }
     catch (const std::exception& e)
     {

@@ -59,6 +59,7 @@ void SerializableObject::Deserialize(const JsonValue& value)
             continue;
         }
         HV_LOG(Logger::INFO, "Reading through \"", field->name, "\"...");
+        const SerializeField::KeyScope key(field->name);
         field->Read(*member);
     }
 }

@@ -38,7 +38,32 @@ void SerializeField::ReportMismatch(const char* expected, int found)
 {
     const std::string text =
         std::string("There was a serialized mismatch between a ") + expected + " and " + JsonTypeName(found) + ".";
-    HV_FAIL(text);
+    std::string where;
+    if (readingKey != nullptr)
+        where += " Key \"" + *readingKey + "\"";
+    if (readingFile != nullptr)
+        where += (where.empty() ? " In \"" : " in \"") + *readingFile + "\"";
+    HV_FAIL_AS(where.empty() ? text : text + where + ".", text);
+}
+
+SerializeField::FileScope::FileScope(const std::string& file) : previous(readingFile)
+{
+    readingFile = &file;
+}
+
+SerializeField::FileScope::~FileScope()
+{
+    readingFile = previous;
+}
+
+SerializeField::KeyScope::KeyScope(const std::string& key) : previous(readingKey)
+{
+    readingKey = &key;
+}
+
+SerializeField::KeyScope::~KeyScope()
+{
+    readingKey = previous;
 }
 
 bool SerializeField::EditorActive()

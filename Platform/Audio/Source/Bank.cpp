@@ -1,5 +1,7 @@
 #include "Internal.h"
 
+#include "JsonDepthLimit.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -15,6 +17,9 @@ namespace
 {
 
 using rapidjson::Value;
+
+// No bank nests nearly this deep; a deeper file is refused before its tree is built.
+constexpr int kMaxDepth = 1000;
 
 // Collects the first problem of a bank file, said with where it is.
 struct Reader
@@ -175,13 +180,18 @@ FMOD_RESULT ReadBankFile(const std::string& file, BankData& data)
         return FMOD_ERR_FILE_BAD;
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+    const std::string body = text.str();
+    const HalvernJson::LimitedParse parse =
+        HalvernJson::ParseLimited<rapidjson::kParseCommentsFlag>(document, body.c_str(), kMaxDepth);
     Reader reader{file, {}};
     std::string name = BankName(file);
     bool good = true;
-    if (document.HasParseError())
-        good = reader.Fail("", std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
-                                   " at byte " + std::to_string(document.GetErrorOffset()) + ")");
+    if (parse.tooDeep)
+        good = reader.Fail("", "nested more than " + std::to_string(kMaxDepth) + " levels deep (at byte " +
+                                   std::to_string(parse.result.Offset()) + ")");
+    else if (parse.result.IsError())
+        good = reader.Fail("", std::string("not JSON (") + rapidjson::GetParseError_En(parse.result.Code()) +
+                                   " at byte " + std::to_string(parse.result.Offset()) + ")");
     else if (!document.IsObject() || !document.HasMember(name.c_str()) || !document[name.c_str()].IsObject())
         good = reader.Fail("", "the top-level object must hold an object named \"" + name + "\"");
     if (good)

@@ -123,8 +123,79 @@ void AimOne(spBone* bone, float tx, float ty, float mix)
     bone->arotation += Wrap180(rotation - bone->arotation) * mix;
 }
 
-// Bends parent and child so the child's tip reaches the target (law of cosines in the parent's parent
-// space); bend 1 turns the child counter-clockwise from the parent as the world shows it.
+// The child's angle in the parent's space at which the chain's tip lies `distance` from the parent,
+// on the bend's side (side > 0: the child turned counter-clockwise from the parent in the parent's
+// parent space). The tip is e + M (cos, sin) there, e the elbow and M the parent's matrix times the
+// child's span: under a non-uniform scale the span changes with the angle, so the angle is found
+// by search, not by the law of cosines. Out of reach, the angle that comes nearest.
+double ChildAngleFor(double ex, double ey, const double m[4], double distance, double side, double current)
+{
+    const auto gap = [&](double angle) {
+        const double x = ex + m[0] * std::cos(angle) + m[1] * std::sin(angle);
+        const double y = ey + m[2] * std::cos(angle) + m[3] * std::sin(angle);
+        return x * x + y * y - distance * distance;
+    };
+    const auto sideOf = [&](double angle) {
+        const double fx = m[0] * std::cos(angle) + m[1] * std::sin(angle);
+        const double fy = m[2] * std::cos(angle) + m[3] * std::sin(angle);
+        return ex * fy - ey * fx;
+    };
+    constexpr int kSteps = 90;
+    constexpr double kStep = 2.0 * 3.14159265358979323846 / kSteps;
+    const double start = current - 3.14159265358979323846;
+    double best = current, bestTurn = 0, nearest = current, nearestGap = 1e300;
+    bool found = false, bestOnSide = false;
+    for (int i = 0; i < kSteps; ++i)
+    {
+        double low = start + i * kStep, high = low + kStep;
+        double gapLow = gap(low), gapHigh = gap(high);
+        if (std::fabs(gapLow) < nearestGap)
+        {
+            nearestGap = std::fabs(gapLow);
+            nearest = low;
+        }
+        if ((gapLow < 0) == (gapHigh < 0) && gapLow != 0)
+            continue;
+        for (int k = 0; k < 60; ++k)
+        {
+            const double middle = 0.5 * (low + high), gapMiddle = gap(middle);
+            if ((gapMiddle < 0) == (gapLow < 0) && gapLow != 0)
+            {
+                low = middle;
+                gapLow = gapMiddle;
+            }
+            else
+                high = middle;
+        }
+        // The root on the bend's side nearest the child's present angle; any root before none.
+        const double root = 0.5 * (low + high), turn = std::fabs(root - current);
+        const bool onSide = sideOf(root) * side > 0;
+        if (!found || (onSide != bestOnSide ? onSide : turn < bestTurn))
+        {
+            best = root;
+            bestOnSide = onSide;
+            bestTurn = turn;
+        }
+        found = true;
+    }
+    if (found)
+        return best;
+    // Golden-section search around the nearest sample for the least gap.
+    double low = nearest - kStep, high = nearest + kStep;
+    constexpr double kRatio = 0.6180339887498949;
+    for (int k = 0; k < 80; ++k)
+    {
+        const double a = high - kRatio * (high - low), b = low + kRatio * (high - low);
+        if (std::fabs(gap(a)) < std::fabs(gap(b)))
+            high = b;
+        else
+            low = a;
+    }
+    return 0.5 * (low + high);
+}
+
+// Bends parent and child so the child's tip reaches the target, in the parent's parent space;
+// bend 1 turns the child counter-clockwise from the parent as the world shows it.
 void AimTwo(spBone* parent, spBone* child, float tx, float ty, int bend, float mix)
 {
     float lx, ly, det;
@@ -133,21 +204,22 @@ void AimTwo(spBone* parent, spBone* child, float tx, float ty, int bend, float m
     Matrix lp = Local(parent), lc = Local(child);
     float length = child->data->length;
     float ex = lp.a * child->ax + lp.b * child->ay, ey = lp.c * child->ax + lp.d * child->ay; // elbow - parent
-    float tipX = child->ax + lc.a * length, tipY = child->ay + lc.c * length;                 // in parent space
-    float fx = lp.a * tipX + lp.b * tipY - ex, fy = lp.c * tipX + lp.d * tipY - ey;           // tip - elbow
-    float d1 = std::hypot(ex, ey), d2 = std::hypot(fx, fy);
     float dx = lx - parent->ax, dy = ly - parent->ay, distance = std::hypot(dx, dy);
-    if (d1 < 1e-6f)
+    if (std::hypot(ex, ey) < 1e-6f)
     {
         AimOne(child, tx, ty, mix);
         return;
     }
-    float alpha = 0;
-    if (distance > 1e-6f)
-        alpha = std::acos(std::clamp((d1 * d1 + distance * distance - d2 * d2) / (2 * d1 * distance), -1.0f, 1.0f));
-    float side = static_cast<float>(bend) * (det < 0 ? -1.0f : 1.0f);
-    float wanted = std::atan2(dy, dx) - side * alpha;
-    parent->arotation += Wrap180((wanted - std::atan2(ey, ex)) * RadDeg) * mix;
+    // The child's x axis in the parent's space, at any angle: its span times (cos, sin).
+    const double span = static_cast<double>(std::hypot(lc.a, lc.c)) * length;
+    const double m[4] = {lp.a * span, lp.b * span, lp.c * span, lp.d * span};
+    const double side = static_cast<double>(bend) * (det < 0 ? -1.0 : 1.0);
+    const double angle = ChildAngleFor(ex, ey, m, distance, side, std::atan2(lc.c, lc.a));
+    // The parent turns the tip found for that angle onto the line to the target.
+    const double fx = ex + m[0] * std::cos(angle) + m[1] * std::sin(angle);
+    const double fy = ey + m[2] * std::cos(angle) + m[3] * std::sin(angle);
+    const double turn = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) - std::atan2(fy, fx);
+    parent->arotation += Wrap180(static_cast<float>(turn * RadDeg)) * mix;
 
     // The child, from where the turned parent puts it, towards the target in the parent's space.
     lp = Local(parent);

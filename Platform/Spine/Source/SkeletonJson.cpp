@@ -1,5 +1,7 @@
 #include "Internal.h"
 
+#include "JsonDepthLimit.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -7,6 +9,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 using namespace SpineLocal;
 
@@ -26,6 +30,9 @@ std::string Quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+// No export nests nearly this deep; a deeper file is refused before its tree is built.
+constexpr int kMaxDepth = 1000;
+
 // A linked mesh waits for every skin to be read before it finds its parent.
 struct LinkedMesh
 {
@@ -43,15 +50,17 @@ public:
     std::unique_ptr<SkeletonDataImpl> Read(std::string_view text)
     {
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
-        if (document.HasParseError())
+        const HalvernJson::LimitedParse parse = HalvernJson::ParseLimited(document, text, kMaxDepth);
+        if (parse.tooDeep)
+            Fail("the JSON nests more than " + std::to_string(kMaxDepth) + " levels deep");
+        if (parse.result.IsError())
         {
-            std::size_t offset = std::min(document.GetErrorOffset(), text.size());
+            std::size_t offset = std::min(parse.result.Offset(), text.size());
             std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
             std::size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
             std::size_t column = lineStart == std::string_view::npos || offset == 0 ? offset + 1 : offset - lineStart;
             Fail("JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                 rapidjson::GetParseError_En(document.GetParseError()));
+                 rapidjson::GetParseError_En(parse.result.Code()));
         }
         if (!document.IsObject())
             Fail("the skeleton file holds no JSON object");
@@ -482,8 +491,15 @@ private:
                 std::string key = attachmentMember.name.GetString();
                 std::string context = skinContext + ", slot " + Quoted(slotName) + ", attachment " + Quoted(key);
                 spAttachment* attachment = ReadAttachment(attachmentMember.value, key, slotIndex, context);
+                const SkipKey skip{skin, slotIndex, key};
                 if (!attachment)
+                {
+                    // Its deform timelines are read past with it; the note is the one ReadAttachment made.
+                    if (const char* kind = SkippedKind(String(attachmentMember.value, "type", "region", context)))
+                        skipped[skip] = {kind, String(attachmentMember.value, "name", key, context)};
                     continue;
+                }
+                skipped.erase(skip);
                 auto& map = skin->bySlot[static_cast<std::size_t>(slotIndex)];
                 auto [place, added] = map.emplace(key, attachment);
                 if (!added)
@@ -503,6 +519,19 @@ private:
         if (!region)
             Fail(context + ": Region not found: " + path);
         return region;
+    }
+
+    // The warning's words for an attachment kind this runtime reads past; null for the others.
+    static const char* SkippedKind(const std::string& type)
+    {
+        static const char* kinds[][2] = {{"boundingbox", "bounding-box attachments"},
+                                         {"path", "path attachments"},
+                                         {"point", "point attachments"},
+                                         {"clipping", "clipping attachments"}};
+        for (auto& kind : kinds)
+            if (type == kind[0])
+                return kind[1];
+        return nullptr;
     }
 
     spAttachment* ReadAttachment(const Value& a, const std::string& key, int slotIndex, const std::string& context)
@@ -557,15 +586,9 @@ private:
             ReadMeshVertices(mesh.get(), a, context);
             return &mesh.release()->super.super;
         }
-        if (type == "boundingbox" || type == "path" || type == "point" || type == "clipping")
+        if (const char* note = SkippedKind(type))
         {
-            static const char* notes[][2] = {{"boundingbox", "bounding-box attachments"},
-                                             {"path", "path attachments"},
-                                             {"point", "point attachments"},
-                                             {"clipping", "clipping attachments"}};
-            for (auto& note : notes)
-                if (type == note[0])
-                    Note(note[1], name);
+            Note(note, name);
             return nullptr;
         }
         Fail(context + ": attachment type " + Quoted(type) + " is not known");
@@ -936,6 +959,15 @@ private:
                     std::string at = context + ", deform " + Quoted(skinName) + ", slot " + Quoted(slotName) +
                                      ", attachment " + Quoted(name);
                     spAttachment* found = skin->Find(slot, name);
+                    if (!found)
+                    {
+                        const auto passed = skipped.find(SkipKey{skin, slot, name});
+                        if (passed != skipped.end())
+                        {
+                            Note(passed->second.first, passed->second.second);
+                            continue;
+                        }
+                    }
                     if (!found || found->type != SP_ATTACHMENT_MESH)
                         Fail(at + ": no mesh of that name");
                     auto* vertex = reinterpret_cast<spVertexAttachment*>(found);
@@ -1045,6 +1077,9 @@ private:
     spAtlas* atlas;
     std::unique_ptr<SkeletonDataImpl> data;
     std::vector<LinkedMesh> linked;
+    // The attachments read past, by skin, slot and key: their kind's note and their name.
+    using SkipKey = std::tuple<const SkinImpl*, int, std::string>;
+    std::map<SkipKey, std::pair<const char*, std::string>> skipped;
     std::vector<std::pair<std::string, std::vector<std::string>>> notes;
 };
 
