@@ -551,8 +551,10 @@ private:
             if (arguments.empty() || !(makesEvent || sends))
                 continue;
             AddSent(arguments[0], file.path);
-            if (makesEvent && Identifier(arguments[0]))
-                sentFields[Stem(file.path)].insert(Bare(arguments[0]));
+            // A field, or one item of a list field: names[i].
+            const std::string held = arguments[0].substr(0, arguments[0].find('['));
+            if (makesEvent && Identifier(held))
+                sentFields[Stem(file.path)].insert(Bare(held));
         }
     }
 
@@ -599,8 +601,19 @@ private:
             };
             if (const auto found = heardFields.find(stem); found != heardFields.end())
                 resolve(found->second, heardKeys, heard);
-            if (const auto found = sentFields.find(stem); found != sentFields.end())
+            if (auto found = sentFields.find(stem); found != sentFields.end())
+            {
+                // A local copy of a field stands for the field: names = sendEvents.
+                Names copied;
+                for (const std::string& name : found->second)
+                {
+                    const std::regex copy("\\b" + name + R"re(\s*=\s*(?:this->)?(\w+)\s*;)re");
+                    for (std::sregex_iterator it(file.text.begin(), file.text.end(), copy), end; it != end; ++it)
+                        copied.insert((*it)[1]);
+                }
+                found->second.insert(copied.begin(), copied.end());
                 resolve(found->second, sentKeys, sent);
+            }
         }
     }
 
@@ -630,6 +643,7 @@ TEST(EventNames, TheReaderFindsEachWayOfListeningAndSending)
         {
             std::string ringEvent = "Ring";
             std::string answer;
+            std::vector<std::string> peals;
         };
     )");
     WriteDataFile("Names/Code/Bell.cpp", R"(
@@ -637,10 +651,12 @@ TEST(EventNames, TheReaderFindsEachWayOfListeningAndSending)
         {
             AddField("ringEvent", &ringEvent);
             AddField("answer", &answer);
+            AddField("peals", &peals);
             EventSystem::Connect(space, this, "Pong", &Bell::OnPong);
             EventSystem::Connect<NamedEvent>(space, this, std::string("Ping"), &Bell::OnPing);
             EventSystem::Connect(GetOwner(), this, ringEvent, &Bell::OnRing);
             EventSystem::Connect(space, this, "Beat", &Bell::OnBeat);
+            EventSystem::Connect(space, this, "Chime", &Bell::OnChime);
             for (const char* name : {"Tick", "Tock"})
                 EventSystem::Connect(space, this, name, &Bell::OnTick);
             // EventSystem::Connect(space, this, "Hush", &Bell::OnHush);
@@ -656,13 +672,16 @@ TEST(EventNames, TheReaderFindsEachWayOfListeningAndSending)
             EventSystem::Send(space, new NamedEvent(loud ? "Tick" : "Tock"));
             EventSystem::SendDelayed(space, new NamedEvent("Round" + std::to_string(round)), 1.0f);
             EventSystem::Send(space, new TickEvent(3));
+            const std::vector<std::string> list = peals;
+            for (std::size_t i = 0; i < list.size(); ++i)
+                EventSystem::Send(space, new NamedEvent(list[i]));
         }
     )");
     WriteDataFile("Names/Data/Level.gstate", R"({
         // Bells of the level.
         "GameState": {"Objects": {
             "Bell": {"Components": {"Bell": {"ringEvent": "Dong", "answer": "Ring"}}},
-            "Counter": {"Components": {"Bell": {"ringEvent": "Round7"}}}
+            "Counter": {"Components": {"Bell": {"ringEvent": "Round7", "peals": ["Chime"]}}}
         }}
     })");
     EventNames names;
@@ -671,7 +690,7 @@ TEST(EventNames, TheReaderFindsEachWayOfListeningAndSending)
     Names heard;
     for (const auto& [name, where] : names.heard)
         heard.insert(name);
-    EXPECT_EQ(heard, (Names{"Beat", "Dong", "Ping", "Pong", "Ring", "Round7", "Tick", "Tock"}));
+    EXPECT_EQ(heard, (Names{"Beat", "Chime", "Dong", "Ping", "Pong", "Ring", "Round7", "Tick", "Tock"}));
     EXPECT_EQ(names.Unsent(), (Names{"Dong", "Pong"}));
 }
 
