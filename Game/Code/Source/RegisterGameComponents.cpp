@@ -13,9 +13,13 @@
 #include "Battlefield.h"
 #include "BossActionAI.h"
 #include "BossMovement.h"
+#include "ButtonFeedback.h"
+#include "Camera.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CardPileDisplay.h"
+#include "CardSfx.h"
 #include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
@@ -31,6 +35,7 @@
 #include "GameCursor.h"
 #include "GamestateChanger.h"
 #include "GrowthBuff.h"
+#include "HighlightObjectsOnEvent.h"
 #include "IndividualCardDisplay.h"
 #include "ManaManager.h"
 #include "MementoEffectBuff.h"
@@ -57,6 +62,8 @@
 #include "RetaliateEffectDebuff.h"
 #include "RetaliateEffectStats.h"
 #include "RetaliateEffectUtility.h"
+#include "ShipAnimController.h"
+#include "ShipHealthAudio.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
 #include "TutorialDraftManager.h"
@@ -89,9 +96,13 @@ void RegisterGameComponents()
     factory->Register<Battlefield>();
     factory->Register<BossActionAI>();
     factory->Register<BossMovement>();
+    factory->Register<ButtonFeedback>();
+    factory->Register<Camera>();
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
+    factory->Register<CardPileDisplay>();
+    factory->Register<CardSfx>();
     factory->Register<CombatManager>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
@@ -106,6 +117,7 @@ void RegisterGameComponents()
     factory->Register<GameCursor>();
     factory->Register<GamestateChanger>();
     factory->Register<GrowthBuff>();
+    factory->Register<HighlightObjectsOnEvent>();
     factory->Register<IndividualCardDisplay>();
     factory->Register<ManaManager>();
     factory->Register<MementoEffectBuff>();
@@ -132,6 +144,8 @@ void RegisterGameComponents()
     factory->Register<RetaliateEffectDebuff>();
     factory->Register<RetaliateEffectStats>();
     factory->Register<RetaliateEffectUtility>();
+    factory->Register<ShipAnimController>();
+    factory->Register<ShipHealthAudio>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
     factory->Register<TutorialDraftManager>();
