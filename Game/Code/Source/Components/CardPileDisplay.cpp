@@ -6,6 +6,7 @@
 #include "EventSystem.h"
 #include "GameObject.h"
 #include "InputManager.h"
+#include "Logger.h"
 #include "SpaceLookup.h"
 #include "SpawnHelpers.h"
 #include "Sprite.h"
@@ -283,8 +284,13 @@ void CardPileDisplay::PopulateCards()
             return a->GetArchetypeName() < b->GetArchetypeName();
         });
     shownCards.clear();
+    std::string shown;
     for (const GameObject* card : made)
+    {
         shownCards.push_back(card->GetId());
+        shown += (shown.empty() ? "" : ", ") + card->GetArchetypeName();
+    }
+    HV_LOG(Logger::DEBUG, "CardPileDisplay: the ", cardPileComponent, " shows ", shown);
     LayOut(-cardSlideDistance);
 }
 
