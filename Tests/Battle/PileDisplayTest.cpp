@@ -217,6 +217,19 @@ TEST_F(PileDisplay, TheCardsSlideUpIntoPlaceWhileTheBackgroundFadesIn)
     EXPECT_FLOAT_EQ(BackgroundAlpha(viewer), 0.85f);
 }
 
+// With no slide to make the cards stand in their places at once: the opening ends
+// at its first step, and the background with it, at its alpha.
+TEST_F(PileDisplay, ASlideThatEndsAtOnceLeavesTheBackgroundAtItsAlpha)
+{
+    CardPileDisplay* viewer = MakeDisplay("Deck", "Deck", 0.5f, 0.0f);
+    DeckPile()->cards = {"Titan", "Ranger"};
+    Open("Deck");
+    Step();
+    EXPECT_FALSE(viewer->sliding);
+    EXPECT_FLOAT_EQ(BackgroundAlpha(viewer), 0.85f);
+    ExpectNear(Places(viewer), {{kColumnX[0], kTopRowY}, {kColumnX[1], kTopRowY}});
+}
+
 // One wheel notch is one step of 3 x 1.2 a second, only inside the bounds: the first
 // row never goes below its place, the last never above it. A held key speeds up.
 TEST_F(PileDisplay, TheWheelMovesOneStepInsideTheBoundsAndAHeldKeyFaster)
