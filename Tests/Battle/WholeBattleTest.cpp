@@ -1,10 +1,9 @@
 // Whole battles from the game's own levels in Assets, played headless to their end by
 // a scripted player who draws, plays what the mana allows onto nodes the cursor takes
 // and ends the turn; the log must stay free of errors.
-#include "AudioSystem.h"
 #include "BattleFixture.h"
-#include "SoundFiles.h"
 
+#include "AudioSystem.h"
 #include "Battlefield.h"
 #include "Capture.h"
 #include "CardInfo.h"
@@ -12,6 +11,7 @@
 #include "EncounterEnemySpawner.h"
 #include "GameCursor.h"
 #include "Logger.h"
+#include "SoundFiles.h"
 #include "Transitioner.h"
 #include "TutorialDraftManager.h"
 #include "UnitBehavior.h"
@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-
 #include <string>
 #include <vector>
 
