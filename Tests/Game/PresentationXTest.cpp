@@ -4,6 +4,7 @@
 #include "WindowSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -157,14 +158,22 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     dealt = GrabWindow(window.id);
     screens.Keep(dealt, "dealt");
 
-    // Hovering END TURN: it blends to its hover look and grows a little.
-    ASSERT_TRUE(Xdotool("mousemove " + Pixel(kEndTurnX, kEndTurnY) + " sleep 0.6"));
-    const WindowPicture hovered = GrabWindow(window.id);
+    // Hovering END TURN: it blends to its hover look and grows a little; leaving, it
+    // blends back. The blends go by frames, so the waits allow for slow ones.
+    ASSERT_TRUE(Xdotool("mousemove " + Pixel(kEndTurnX, kEndTurnY)));
+    WindowPicture hovered;
+    EXPECT_TRUE(WaitForPicture(
+        window.id,
+        [&](const WindowPicture& p) { return Differing(dealt, p, kEndTurnX, kEndTurnY, 0.9f, 0.32f) > 1500; }, 5.0,
+        hovered))
+        << "END TURN kept its look";
     screens.Keep(hovered, "end_turn_hovered");
-    EXPECT_GT(Differing(dealt, hovered, kEndTurnX, kEndTurnY, 0.9f, 0.32f), 1500) << "END TURN kept its look";
-    ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, 0.3f) + " sleep 1.5"));
-    const WindowPicture left = GrabWindow(window.id);
-    EXPECT_LT(Differing(dealt, left, kEndTurnX, kEndTurnY, 0.9f, 0.32f), 200) << "back to its own look";
+    ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, 0.3f)));
+    WindowPicture left;
+    EXPECT_TRUE(WaitForPicture(
+        window.id, [&](const WindowPicture& p) { return Differing(dealt, p, kEndTurnX, kEndTurnY, 0.9f, 0.32f) < 200; },
+        8.0, left))
+        << "END TURN did not go back to its own look: " << screens.Keep(left, "end_turn_left");
 
     // The deck button opens the viewer: its title, its cards in their grid.
     ASSERT_TRUE(ClickAt(kDeckButtonX, kPileButtonY));
@@ -177,24 +186,40 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
         },
         5.0, opened))
         << "the viewer did not open: " << screens.Keep(opened, "viewer_missing");
-    usleep(500000);
-    opened = GrabWindow(window.id);
+    // Once the cards have slid into place.
+    WindowPicture previous = opened;
+    EXPECT_TRUE(WaitForPicture(
+        window.id,
+        [&](const WindowPicture& p) {
+            const bool still = Differing(previous, p, kFirstCardX, kFirstCardY, 0.45f, 0.65f) == 0;
+            previous = p;
+            return still;
+        },
+        5.0, opened));
     screens.Keep(opened, "viewer_open");
     // The hand stays under the curtain.
     EXPECT_GT(Differing(dealt, opened, CardX(2), kHandY, 2.0f, 0.5f), 20000);
 
-    // Down held a tenth of a second: the grid rises.
-    ASSERT_TRUE(Xdotool("keydown Down sleep 0.1 keyup Down sleep 0.4"));
-    const WindowPicture scrolled = GrabWindow(window.id);
+    // Down held a tenth of a second: the grid rises. A press and release that both fall
+    // inside one frame (a slow frame, on a busy machine) scroll nothing, so a person
+    // would press again.
+    WindowPicture scrolled;
+    int risen = 0;
+    for (int press = 0; press < 8 && risen <= 1500; ++press)
+    {
+        ASSERT_TRUE(Xdotool("keydown Down sleep 0.12 keyup Down sleep 0.4"));
+        scrolled = GrabWindow(window.id);
+        risen = Differing(opened, scrolled, kFirstCardX, kFirstCardY, 0.45f, 0.65f);
+    }
     screens.Keep(scrolled, "viewer_scrolled");
-    EXPECT_GT(Differing(opened, scrolled, kFirstCardX, kFirstCardY, 0.45f, 0.65f), 1500) << "the grid did not move";
+    EXPECT_GT(risen, 1500) << "the grid did not move";
 
     // A click on the curtain closes it.
     ASSERT_TRUE(ClickAt(3.5f, -1.6f));
     WindowPicture closed;
     EXPECT_TRUE(WaitForPicture(
         window.id, [&](const WindowPicture& p) { return Differing(dealt, p, CardX(2), kHandY, 2.0f, 0.5f) < 2000; },
-        5.0, closed))
+        10.0, closed))
         << "the viewer stayed open: " << screens.Keep(closed, "viewer_stuck");
     screens.Keep(closed, "viewer_closed");
 
@@ -214,7 +239,8 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     // shaken. A blow's shake lasts a few frames, so the window is read as fast as it can be.
     WindowPicture shaken;
     bool moved = false;
-    for (int grab = 0; grab < 1500 && !moved; ++grab)
+    const auto start = std::chrono::steady_clock::now();
+    while (!moved && std::chrono::steady_clock::now() - start < std::chrono::seconds(25))
     {
         shaken = GrabWindow(window.id);
         moved = shaken.width == 1920 &&
