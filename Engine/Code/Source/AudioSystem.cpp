@@ -214,6 +214,7 @@ void AudioSystem::PlayEvent(const std::string& path)
     if (!instance)
         throw std::runtime_error(kUnknownPlay);
     CheckResult(instance->start());
+    HV_LOG(Logger::DEBUG, "Audio event started: ", path);
 }
 
 void AudioSystem::StopEvent(const std::string& path)

@@ -14,9 +14,13 @@
 #include "Battlefield.h"
 #include "BossActionAI.h"
 #include "BossMovement.h"
+#include "ButtonFeedback.h"
+#include "Camera.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "CardPileDisplay.h"
+#include "CardSfx.h"
 #include "CheatCodeManager.h"
 #include "CombatManager.h"
 #include "ComponentFactory.h"
@@ -33,6 +37,7 @@
 #include "GameCursor.h"
 #include "GamestateChanger.h"
 #include "GrowthBuff.h"
+#include "HighlightObjectsOnEvent.h"
 #include "IndividualCardDisplay.h"
 #include "ManaManager.h"
 #include "MementoEffectBuff.h"
@@ -61,6 +66,8 @@
 #include "RetaliateEffectStats.h"
 #include "RetaliateEffectUtility.h"
 #include "SendEventsOnEvent.h"
+#include "ShipAnimController.h"
+#include "ShipHealthAudio.h"
 #include "SpawnArchetypeOnEvent.h"
 #include "SpawnUnitsOnEvent.h"
 #include "SpriteText.h"
@@ -97,9 +104,13 @@ void RegisterGameComponents()
     factory->Register<Battlefield>();
     factory->Register<BossActionAI>();
     factory->Register<BossMovement>();
+    factory->Register<ButtonFeedback>();
+    factory->Register<Camera>();
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
+    factory->Register<CardPileDisplay>();
+    factory->Register<CardSfx>();
     factory->Register<CombatManager>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
@@ -114,6 +125,7 @@ void RegisterGameComponents()
     factory->Register<GameCursor>();
     factory->Register<GamestateChanger>();
     factory->Register<GrowthBuff>();
+    factory->Register<HighlightObjectsOnEvent>();
     factory->Register<IndividualCardDisplay>();
     factory->Register<ManaManager>();
     factory->Register<MementoEffectBuff>();
@@ -140,6 +152,8 @@ void RegisterGameComponents()
     factory->Register<RetaliateEffectDebuff>();
     factory->Register<RetaliateEffectStats>();
     factory->Register<RetaliateEffectUtility>();
+    factory->Register<ShipAnimController>();
+    factory->Register<ShipHealthAudio>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
     factory->Register<TutorialDraftManager>();
