@@ -5,6 +5,7 @@
 #include "Archetypes.h"
 #include "AwardOnEvent.h"
 #include "Capture.h"
+#include "Logger.h"
 #include "CardManager.h"
 #include "ResetAwardStats.h"
 #include "SavedEnvironment.h"

@@ -1,6 +1,7 @@
 // The developer keys: Left Shift held, each key acting once in the frame it goes down,
 // the first group only outside combat.
 #include "BattleFixture.h"
+#include "Logger.h"
 
 #include "Battlefield.h"
 #include "Capture.h"

@@ -1,6 +1,7 @@
 // The small event components battle levels are built from: event chains with their
 // delays and targets, tutorial steps, units and archetypes spawned on events.
 #include "BattleFixture.h"
+#include "Logger.h"
 
 #include "Battlefield.h"
 #include "Capture.h"

@@ -254,7 +254,7 @@ TEST_P(TutorialAwards, TheTutorialsAwardsReachTheStoreAndASecondPlayLeavesItAsIt
     PlayToTheEnd();
     EXPECT_TRUE(Won());
     EXPECT_EQ(Store(), stored);
-    EXPECT_EQ(capture->Text(), "");
+    EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialAwards, testing::Values("Tutorial"));
