@@ -59,7 +59,7 @@ TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
     EXPECT_EQ(capture->Text(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Battle", "Tutorial"));
+INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Tutorial", "Battle", "Battle2", "Battle3"));
 
 } // namespace
 } // namespace Halvern::Testing
