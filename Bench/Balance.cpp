@@ -70,8 +70,8 @@ int Stacks(const UnitBehavior* unit)
 
 // What the board is worth to the player once the coming combat is fought, as the
 // preview predicts it: the ship's and the boss's health, every unit's predicted health
-// and attack (own ones for, enemy ones against), kills, the stacks that will act at
-// upkeep and, a little, the cards in hand.
+// and attack (own ones for, enemy ones against), kills, the nodes own deaths desolate,
+// the stacks that will act at upkeep and, a little, the cards in hand.
 double Worth(Space* space)
 {
     auto* field = Find<Battlefield>(space, "Battlefield");
@@ -103,6 +103,8 @@ double Worth(Space* space)
                 {
                     if (health > 0)
                         worth += health + unit->shield + 2.0 * attack + 1.5 * growth + starlight - 1.5 * acid;
+                    else if (!unit->keywords.conservation)
+                        worth -= 8.0; // its node is desolated: one place fewer for the battle's rest
                 }
                 else if (health <= 0)
                     worth += 12.0;
