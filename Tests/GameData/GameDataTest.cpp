@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,93 @@ TEST_F(GameData, EveryGameStateNamedIsThereOrStillToCome)
     for (const Named& named : Under(kStateKeys))
         EXPECT_TRUE(states.count(named.text) || kStatesToCome.count(named.text))
             << named.file << " names the game state \"" << named.text << "\" (" << named.key << ")";
+}
+
+// The card set uses every keyword, effect trigger, effect kind and action-card class
+// the game has: some archetype sets each (a unit's own keyword, or a card or an effect
+// that grants it).
+TEST_F(GameData, TheCardSetUsesEveryKeywordTriggerKindAndActionClass)
+{
+    // Component and key of every field some archetype sets (true, or a number not 0),
+    // and every component class some archetype carries.
+    std::set<std::string> set;
+    std::set<std::string> classes;
+    Parser list("Assets/Archetypes.coglist");
+    for (const auto& archetype : list.root["ArchetypeSystem"]["Archetypes"].GetObject())
+    {
+        if (!archetype.value.HasMember("Components"))
+            continue;
+        for (const auto& component : archetype.value["Components"].GetObject())
+        {
+            const std::string name = component.name.GetString();
+            classes.insert(name);
+            if (!component.value.IsObject())
+                continue;
+            for (const auto& field : component.value.GetObject())
+            {
+                const JsonValue& value = field.value;
+                const bool on = (value.IsBool() && value.GetBool()) || (value.IsInt() && value.GetInt() > 0);
+                if (on)
+                    set.insert(name + "." + field.name.GetString());
+            }
+        }
+    }
+    auto anyOf = [&](const std::vector<std::string>& fields) {
+        for (const std::string& field : fields)
+        {
+            const auto dot = field.find('.');
+            const std::string component = field.substr(0, dot);
+            const std::string key = field.substr(dot + 1);
+            for (const std::string& name : set)
+                if (name.rfind(component, 0) == 0 && name.size() > key.size() &&
+                    name.compare(name.size() - key.size() - 1, std::string::npos, "." + key) == 0)
+                    return true;
+        }
+        return false;
+    };
+    // A component prefix ("Effect" matches every effect leaf), then the key.
+    const std::map<std::string, std::vector<std::string>> keywords = {
+        {"Striker", {"ActionCardBuffs.addStriker", "ActionCardTemporary.tempStriker", "Fighter.addStriker"}},
+        {"Lightspeed", {"UnitBehavior.lightspeed", "ActionCardBuffs.lightspeed", "ActionCardTemporary.tempLightspeed"}},
+        {"Piercing", {"UnitBehavior.piercing", "ActionCardBuffs.piercing", "ActionCardTemporary.tempPiercing"}},
+        {"Super Piercing", {"UnitBehavior.superPiercing"}},
+        {"Ranged", {"UnitBehavior.ranged", "ActionCardBuffs.ranged"}},
+        {"Conservation", {"UnitBehavior.conservation", "ActionCardBuffs.conservation"}},
+        {"Rebirth", {"UnitBehavior.rebirth"}},
+        {"Unbreakable", {"UnitBehavior.unbreakable", "ActionCardBuffs.addUnbreakable"}},
+        {"Gravity", {"ActionCardDebuffs.addGravity", "UnitBehavior.gravity"}},
+        {"Shock", {"ActionCardDebuffs.addShock", "UnitBehavior.shock"}},
+        {"Growth", {"ActionCardBuffs.addGrowth", "GrowthBuff.growth"}},
+        {"Starlight", {"ActionCardBuffs.addStarlight", "StarlightBuff.starlight"}},
+        {"Acid", {"ActionCardDebuffs.addAcid", "AcidDebuff.acid"}},
+        {"Abyssal", {"CardInfo.abyssal"}},
+        {"Reprogram", {"ActionCardDebuffs.reprogram"}},
+        {"Whole row", {"CardInfo.affectsWholeRow"}},
+    };
+    for (const auto& [keyword, fields] : keywords)
+    {
+        std::vector<std::string> withEffects = fields;
+        // Effects grant keywords too: a Buff's or a Debuff's key of the same name.
+        for (const std::string& field : fields)
+            for (const char* trigger : {"Fighter", "Memento", "Reaction", "Retaliate", "Undefeated"})
+                if (field.rfind("ActionCard", 0) == 0)
+                    withEffects.push_back(trigger + field.substr(field.find('.')));
+        EXPECT_TRUE(anyOf(withEffects)) << "no card uses " << keyword;
+    }
+    for (const char* trigger : {"Fighter", "Memento", "Reaction", "Retaliate", "Undefeated"})
+        EXPECT_TRUE(std::any_of(classes.begin(), classes.end(),
+                                [&](const std::string& c) { return c.rfind(std::string(trigger) + "Effect", 0) == 0; }))
+            << "no card's effect is triggered by " << trigger;
+    for (const char* kind : {"Buff", "Debuff", "Damage", "Stats", "Utility"})
+        EXPECT_TRUE(std::any_of(classes.begin(), classes.end(),
+                                [&](const std::string& c) {
+                                    return c.find("Effect" + std::string(kind)) != std::string::npos &&
+                                           c.size() == c.find("Effect" + std::string(kind)) + 6 + std::strlen(kind);
+                                }))
+            << "no card has an effect of the kind " << kind;
+    for (const char* action : {"ActionCardBuffs", "ActionCardDebuffs", "ActionCardStats", "ActionCardExecute",
+                               "ActionCardTemporary", "ActionCardUtility", "NonTargetedAction"})
+        EXPECT_TRUE(classes.count(action)) << "no card is a " << action;
 }
 
 // Every archetype and every card, read and copied as the game copies them, with the
