@@ -410,7 +410,8 @@ TEST_F(GameArchetypes, EveryArchetypeAndEveryCardOfEveryCardListReadsAndCopies)
         EXPECT_FALSE(cards.empty()) << list.text;
         names.insert(cards.begin(), cards.end());
     }
-    for (const auto& [name, _] : Parser("Assets/Archetypes.coglist").root["ArchetypeSystem"]["Archetypes"].GetObject())
+    const Parser archetypes("Assets/Archetypes.coglist");
+    for (const auto& [name, _] : archetypes.root["ArchetypeSystem"]["Archetypes"].GetObject())
         names.insert(name.GetString());
     for (const std::string& name : names)
     {
