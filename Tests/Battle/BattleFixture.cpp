@@ -17,78 +17,26 @@
 namespace Halvern::Testing
 {
 
-namespace
-{
-// Hears "LoadArchetypes" on the space manager for StartBattle.
-struct LoadListener : HalvernObject
-{
-    explicit LoadListener(std::vector<std::string>& names) : HalvernObject("BattleLoadListener"), names(names)
-    {
-        EventSystem::Connect(SpaceManager::GetInstance(), this, "LoadArchetypes", &LoadListener::OnLoadArchetypes);
-    }
-    void OnLoadArchetypes(const LoadArchetypesEvent* event)
-    {
-        names.insert(names.end(), event->archetypes.begin(), event->archetypes.end());
-    }
-    std::vector<std::string>& names;
-};
-
-} // namespace
-
 const std::filesystem::path& BattleTest::Root()
 {
-    static const std::filesystem::path root = std::filesystem::current_path();
-    return root;
+    return BattleSession::Root();
 }
 
 void BattleTest::SetUp()
 {
-    Root();
-    std::filesystem::current_path(Folder());
-    // The list is parsed when the system is made; a test before this one may have made
-    // it from another folder.
-    Archetypes::GetInstance()->listFile.ParseFile();
-    ResetBattleGlobals();
-    UseSeeds(1);
-    // The game's classes first, then the engine's, as the program registers them.
-    RegisterGameComponents();
-    ComponentFactory::GetInstance()->Load();
-    loadListener = std::make_unique<LoadListener>(loadedArchetypes);
-
-    SpaceManager* manager = SpaceManager::GetInstance();
-    space = manager->CreateSpace(SpaceRequest{kSpaceName, BattleState(), nullptr, SpacePlacement::Front});
-    // Reads the state: its objects start, and the PhaseManager pauses the space.
-    space->Update(0.0f);
+    space = session.Open(Folder(), BattleState());
 }
 
 void BattleTest::TearDown()
 {
     heldCard = nullptr;
-    SpaceManager::GetInstance()->Shutdown();
-    // Drops the fades of the spaces just removed, so none holds up the next test's.
-    Transitioner::GetInstance()->Update(0.0f);
-    EventSystem::GetInstance()->Shutdown();
-    Archetypes::GetInstance()->Shutdown();
-    ComponentFactory::GetInstance()->Unload();
-    loadListener.reset();
-    ResetBattleGlobals();
-    Random::SetSeedProvider(nullptr);
-    std::filesystem::current_path(Root());
+    session.Close();
+    space = nullptr;
 }
 
 void BattleTest::Step(int frames)
 {
-    SpaceManager* manager = SpaceManager::GetInstance();
-    for (int i = 0; i < frames; ++i)
-    {
-        ++clock.frame;
-        // The time the space's objects and delayed events see this frame.
-        if (manager->HasSpace(space) && !space->timeSpace.paused)
-            clock.spaceTime += kDt * space->timeSpace.timeScale;
-        manager->FixedUpdate(kDt);
-        EventSystem::GetInstance()->Update(kDt);
-        manager->Update(kDt);
-    }
+    session.Step(frames);
 }
 
 void BattleTest::RunFor(float seconds)
@@ -99,25 +47,7 @@ void BattleTest::RunFor(float seconds)
 
 void BattleTest::StartBattle()
 {
-    SpaceManager* manager = SpaceManager::GetInstance();
-    if (manager->FindSpace("LoadingSpace") == nullptr)
-        Step();
-    const std::size_t from = loadedArchetypes.size();
-    EventSystem::Send(manager, new NamedEvent("StartLoading"));
-    for (std::size_t i = from; i < loadedArchetypes.size(); ++i)
-    {
-        // The loader skips empty names.
-        if (loadedArchetypes[i].empty())
-            continue;
-        try
-        {
-            Archetypes::GetArchetype(loadedArchetypes[i]);
-        }
-        catch (const std::exception&)
-        {}
-    }
-    EventSystem::Send(manager, new NamedEvent("FinishedLoading"));
-    manager->RemoveSpace("LoadingSpace");
+    session.StartBattle();
 }
 
 testing::AssertionResult BattleTest::RunToPhase(PhaseManager::Phase phase, int maxFrames)
@@ -251,22 +181,12 @@ void BattleTest::DropCard(GameObject* node)
 
 void BattleTest::UseSeeds(std::uint32_t first)
 {
-    Random::SetSeedProvider([next = first]() mutable {
-        const std::uint32_t n = next++;
-        return std::array<std::uint32_t, 2>{n, 0x9e3779b9u * n};
-    });
+    BattleSession::UseSeeds(first);
 }
 
 void BattleTest::ResetBattleGlobals()
 {
-    // Each global of the battle rules is set back here as it is added: the simulation
-    // flag, the award statistics, the developer toggles, the previous card-list path.
-    SimulationRunning = false;
-    ActionCardsPlayed = 0;
-    AwardStartTime = 0.0f;
-    PreviousCardListPath.clear();
-    DebugEnemiesAttack = true;
-    DebugPlayerFirst = false;
+    BattleSession::ResetBattleGlobals();
 }
 
 } // namespace Halvern::Testing

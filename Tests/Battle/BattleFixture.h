@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BattleSession.h"
 #include "EventRecorder.h"
 
 #include "Deck.h"
@@ -109,25 +110,25 @@ protected:
     // Sets back every global value the battle rules own.
     static void ResetBattleGlobals();
 
-    static constexpr float kDt = 1.0f / 60.0f;
+    static constexpr float kDt = BattleSession::kDt;
     // The battle space's name, as in the game.
-    static constexpr const char* kSpaceName = "MainSpace";
+    static constexpr const char* kSpaceName = BattleSession::kSpaceName;
 
     static const std::filesystem::path& Root();
 
+    // The space, its clock and the archetypes loaded are the session's.
+    BattleSession session;
     Space* space = nullptr;
-    BattleClock clock;
+    BattleClock& clock = session.clock;
     EventRecorder recorder{clock};
     GameObject* heldCard = nullptr;
     // The archetype names StartBattle was asked to load, in the order they came.
-    std::vector<std::string> loadedArchetypes;
+    std::vector<std::string>& loadedArchetypes = session.loadedArchetypes;
 
 private:
     void Seat(GameObject* card, GameObject* node);
     // One step; the player's phase and combat are told to end first.
     void StepEndingHeldPhases(const PhaseManager* phases);
-
-    std::unique_ptr<HalvernObject> loadListener;
 };
 
 } // namespace Halvern::Testing

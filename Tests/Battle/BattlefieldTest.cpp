@@ -592,6 +592,28 @@ TEST_F(NodeTargetTest, TheTintFollowsAFrameLaterButTheAnswerAtOnce)
     EXPECT_EQ(TintName(Tint(0, 0)), "green");
 }
 
+// Under its magenta tint a desolated node shows scorched ground, never its pale slot
+// (which reads as a missing texture); once freed it shows its own picture again.
+TEST_F(NodeTargetTest, ADesolatedNodeShowsScorchedGroundUnderItsTint)
+{
+    const std::string own = NodeOf(0, 0)->sprite->textureDir;
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(NodeOf(2, 1)->sprite->textureDir, UnitNode::kScorchedTexture);
+    EXPECT_EQ(NodeOf(2, 2, false)->sprite->textureDir, UnitNode::kScorchedTexture);
+    EXPECT_EQ(TintName(Tint(2, 1)), "magenta");
+    PickUp(CardInfo::UNIT);
+    Step(2);
+    EXPECT_EQ(NodeOf(2, 1)->sprite->textureDir, UnitNode::kScorchedTexture) << "held card";
+    EXPECT_EQ(NodeOf(0, 0)->sprite->textureDir, own);
+
+    // The boss takes the node back from desolation.
+    NodeOf(2, 1)->desolated = false;
+    Drop();
+    Step(2);
+    EXPECT_EQ(NodeOf(2, 1)->sprite->textureDir, own);
+    EXPECT_EQ(TintName(Tint(2, 1)), "white");
+}
+
 TEST_F(NodeTargetTest, ANewCardIsNeverJudgedByTheLastCardsRule)
 {
     PickUp(CardInfo::UNIT);

@@ -103,6 +103,21 @@ TEST(CardGfx, APickUpMovesTo1ThenPopsTo1Point2AndADropReturnsTo1InASecond)
     EXPECT_FLOAT_EQ(table.Factor(), 1.0f);
 }
 
+// A card let go before its pick-up pop began (a unit dropped at once where it cannot
+// go) comes back to its size in the hand and stays there: the drop cancels the pop.
+TEST(CardGfx, ADropRightAfterThePickUpCancelsThePop)
+{
+    Table table;
+    table.Send("PickedUpCard");
+    table.Run(0.05f);
+    table.Send("DroppedCard");
+    EXPECT_EQ(table.gfx->popStage, 0);
+    table.Run(1.0f + 2 * kDt);
+    EXPECT_FLOAT_EQ(table.Factor(), 1.0f);
+    table.Run(0.5f);
+    EXPECT_FLOAT_EQ(table.Factor(), 1.0f);
+}
+
 TEST(CardGfx, APlayedCardFitsItsNodeFromWhereItStoodAndSnapsOntoIt)
 {
     Table table;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BattleSession.h"
 #include "Event.h"
 #include "EventSystem.h"
 #include "HalvernObject.h"
@@ -12,13 +13,6 @@
 
 namespace Halvern::Testing
 {
-
-// When the battle fixture is: steps begun so far, and the battle space's time.
-struct BattleClock
-{
-    int frame = 0;
-    float spaceTime = 0.0f;
-};
 
 // One event as it arrived.
 struct RecordedEvent

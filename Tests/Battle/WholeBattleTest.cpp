@@ -4,24 +4,19 @@
 #include "BattleFixture.h"
 
 #include "AudioSystem.h"
+#include "BattleDriver.h"
 #include "Battlefield.h"
 #include "Capture.h"
-#include "CardInfo.h"
-#include "CardManager.h"
-#include "EncounterEnemySpawner.h"
-#include "GameCursor.h"
 #include "Logger.h"
 #include "SavedEnvironment.h"
 #include "SoundFiles.h"
 #include "SteamManager.h"
-#include "Transitioner.h"
 #include "TutorialDraftManager.h"
-#include "UnitBehavior.h"
-#include "UnitNode.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,27 +25,6 @@ namespace Halvern::Testing
 {
 namespace
 {
-
-// Hears the tutorial's win as it is decided: "CombatEnded" after the tutorial's own
-// handler. The menu it leads to is not part of these tests, so the switch reads no
-// file and leaves the space empty.
-struct TutorialWinWatch : HalvernObject
-{
-    explicit TutorialWinWatch(Space* space) : HalvernObject("TutorialWinWatch"), space(space)
-    {
-        EventSystem::Connect(space, this, "CombatEnded", &TutorialWinWatch::OnCombatEnded);
-    }
-    void OnCombatEnded(const NamedEvent*)
-    {
-        if (space->gameStateManager.pendingFile != kWinScene)
-            return;
-        won = true;
-        space->gameStateManager.pendingFile.clear();
-    }
-    static constexpr const char* kWinScene = "MainMenuScreen";
-    Space* space;
-    bool won = false;
-};
 
 // The log without the lines of a skeleton's atlas page: its picture is fetched as a
 // resource, whose file is first read as JSON and fails, which the parser logs as an
@@ -83,123 +57,33 @@ protected:
     {
         BattleTest::TearDown();
         AudioSystem::GetInstance()->Shutdown();
-        watch.reset();
         capture.reset();
     }
 
-    // The player's turn: every card of the hand the mana pays for, each dropped on
-    // the first node the cursor accepts it on.
-    void PlayTurn()
-    {
-        auto* cursor = Find<GameCursor>("GameCursor");
-        auto* field = Find<Battlefield>("Battlefield");
-        ASSERT_NE(cursor, nullptr);
-        ASSERT_NE(field, nullptr);
-        std::vector<GameObject*> cards = Hand()->handObject->GetChildren();
-        for (GameObject* card : cards)
-        {
-            const CardInfo* info = card->GetComponent<CardInfo>();
-            if (info == nullptr || info->manaCost > Mana()->mana)
-                continue;
-            cursor->PickUpCard(card);
-            if (cursor->GetHeldCard() != card)
-                continue;
-            UnitNode* chosen = nullptr;
-            // Enemies first, for the targeting cards.
-            for (bool playerSide : {false, true})
-                for (int row = 0; row < field->rows && chosen == nullptr; ++row)
-                    for (int column = 0; column < field->columns && chosen == nullptr; ++column)
-                    {
-                        auto* node = field->GetNodeObject(row, column, playerSide)->GetComponent<UnitNode>();
-                        node->ComputeValidTarget();
-                        if (node->validTarget)
-                            chosen = node;
-                    }
-            cursor->hoveredNode = chosen;
-            cursor->DropHeldCard();
-            cursor->hoveredNode = nullptr;
-            if (chosen != nullptr || info->cardType == CardInfo::NON_TARGETING_ACTION)
-                ++played;
-            Step();
-        }
-    }
-
-    // Won: the spawner's fade to its win scene has begun, or the tutorial's switch is due.
-    bool Won() const
-    {
-        for (const Transitioner::Transition& fade : Transitioner::GetInstance()->GetTransitions())
-            if (fade.type == Transitioner::ChangeGameState && fade.nextState == "MainMenuScreen")
-                return true;
-        return watch != nullptr && watch->won;
-    }
-    bool Lost() const
-    {
-        const UnitBehavior* ship = Find<UnitBehavior>("PlayerShip");
-        return ship == nullptr || ship->currentHealth <= 0;
-    }
-
-    // Plays from the loading screen until the battle is won or lost; the turns played.
-    int PlayToTheEnd()
-    {
-        auto* field = Find<Battlefield>("Battlefield");
-        EXPECT_NE(field, nullptr);
-        if (field == nullptr)
-            return 0;
-        StartBattle();
-        Step();
-        EXPECT_NE(field->enemyBoss, nullptr);
-        const auto* draft = Find<TutorialDraftManager>("Draft");
-        // Heard after the level's own handlers, so made anew for each play.
-        watch = std::make_unique<TutorialWinWatch>(space);
-
-        int turns = 0;
-        bool acted = false;
-        const int maxFrames = 60 * 60 * 30;
-        for (int frame = 0; frame < maxFrames && !Won() && !Lost(); ++frame)
-        {
-            PhaseManager* phases = Phases();
-            if (draft != nullptr && !draft->choices.empty())
-                drafted = true;
-            if (draft != nullptr && !draft->choices.empty())
-                EventSystem::Send(draft->choices.front(), new MouseButtonEvent("MouseButtonReleased", {0.0f, 0.0f}, 0));
-            if (phases->currentPhase == PhaseManager::ActionPlayerActions && !phases->waiting && !acted)
-            {
-                PlayTurn();
-                acted = true;
-                ++turns;
-                Send("EndPlayerTurn");
-            }
-            else if (phases->currentPhase != PhaseManager::ActionPlayerActions)
-                acted = false;
-            Step();
-        }
-        return turns;
-    }
-
     std::unique_ptr<LogCapture> capture;
-    std::unique_ptr<TutorialWinWatch> watch;
-    int played = 0;
-    bool drafted = false;
 };
 
 TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
 {
-    const int turns = PlayToTheEnd();
-    const auto* draft = Find<TutorialDraftManager>("Draft");
-    EXPECT_TRUE(Won() || Lost()) << "after " << turns << " turns";
-    EXPECT_GT(played, 0);
-    RecordProperty("turns", turns);
-    std::cout << GetParam() << ": " << (Won() ? "won" : "lost") << " after " << turns << " turns, " << played
-              << " cards played\n";
+    BattleDriver driver(session);
+    const bool tutorial = Find<TutorialDraftManager>("Draft") != nullptr;
+    driver.Start();
+    ASSERT_NE(Find<Battlefield>("Battlefield")->enemyBoss, nullptr);
+    const BattleOutcome outcome = driver.Run(&BattleDriver::PlayFirstLegal);
+    EXPECT_TRUE(outcome.won || outcome.lost) << "after " << outcome.turns << " turns";
+    EXPECT_GT(outcome.played, 0);
+    RecordProperty("turns", outcome.turns);
+    std::cout << GetParam() << ": " << (outcome.won ? "won" : "lost") << " after " << outcome.turns << " turns, "
+              << outcome.played << " cards played\n";
     // The tutorial's pick comes at its third turn.
-    if (draft != nullptr && turns >= 3)
+    if (tutorial && outcome.turns >= 3)
     {
-        EXPECT_TRUE(drafted);
+        EXPECT_TRUE(outcome.drafted);
     }
     EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Battle", "Tutorial"));
+INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Tutorial", "Battle", "Battle2", "Battle3"));
 
 // The tutorial played to its end by the scripted player, with an achievements store of
 // the test's own: its awards are stored, and a second play leaves the store as it was.
@@ -235,8 +119,10 @@ TEST_P(TutorialAwards, TheTutorialsAwardsReachTheStoreAndASecondPlayLeavesItAsIt
                                             "TutorialStepLastWave", "TutorialStepsDone"};
     for (const std::string& step : steps)
         recorder.Hear(space, step);
-    PlayToTheEnd();
-    ASSERT_TRUE(Won()) << "the scripted player lost the tutorial";
+    {
+        BattleDriver driver(session);
+        ASSERT_TRUE(driver.Run(&BattleDriver::PlayFirstLegal).won) << "the scripted player lost the tutorial";
+    }
     // Each lesson once, in order, a turn apart.
     EXPECT_EQ(recorder.Names(), steps);
     const std::string stored = Store();
@@ -251,8 +137,10 @@ TEST_P(TutorialAwards, TheTutorialsAwardsReachTheStoreAndASecondPlayLeavesItAsIt
     // The level again, from its file.
     space->SetNextGameState(GetParam());
     Step();
-    PlayToTheEnd();
-    EXPECT_TRUE(Won());
+    {
+        BattleDriver driver(session);
+        EXPECT_TRUE(driver.Run(&BattleDriver::PlayFirstLegal).won);
+    }
     EXPECT_EQ(Store(), stored);
     EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
 }

@@ -101,7 +101,8 @@ void CardGfx::OnPickedUpCard(const NamedEvent*)
 
 void CardGfx::OnDroppedCard(const NamedEvent*)
 {
-    Move(1.0f, kReturnSeconds, popStage);
+    // A pop still to come would leave a card let go at once enlarged in the hand.
+    Move(1.0f, kReturnSeconds, 0);
 }
 
 void CardGfx::OnMouseEnter(const MouseCursorEvent*)

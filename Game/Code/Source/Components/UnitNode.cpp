@@ -52,6 +52,7 @@ void UnitNode::Init()
 {
     GameObject* owner = GetOwner();
     sprite = owner ? owner->RequireComponent<Sprite>() : nullptr;
+    groundTexture = sprite ? sprite->textureDir : "";
     Space* space = SpaceOf(this);
     EventSystem::Connect(space, this, "DroppedCard", &UnitNode::OnDroppedCard);
     EventSystem::Connect(space, this, "PickedUpCard", &UnitNode::OnPickedUpCard);
@@ -111,8 +112,12 @@ glm::vec4 UnitNode::TargetTint(bool overNode) const
 
 void UnitNode::SetTint(const glm::vec4& tint)
 {
-    if (sprite != nullptr)
-        sprite->tint = tint;
+    if (sprite == nullptr)
+        return;
+    sprite->tint = tint;
+    const std::string& ground = desolated ? std::string(kScorchedTexture) : groundTexture;
+    if (!ground.empty() && sprite->textureDir != ground)
+        sprite->SetTexture(ground);
 }
 
 void UnitNode::ComputeValidTarget()

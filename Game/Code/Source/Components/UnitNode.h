@@ -3,6 +3,7 @@
 #include "Component.h"
 
 #include <glm/vec4.hpp>
+#include <string>
 
 namespace Halvern
 {
@@ -60,6 +61,9 @@ public:
     static constexpr glm::vec4 kValidTint{0.0f, 1.0f, 0.0f, 1.0f};
     static constexpr glm::vec4 kValidHoveredTint{0.0f, 1.0f, 1.0f, 1.0f};
     static constexpr glm::vec4 kInvalidTint{1.0f, 0.0f, 0.0f, 1.0f};
+    // What a desolated node shows under its tint: the tint alone over the slot's pale
+    // picture reads as a missing texture.
+    static constexpr const char* kScorchedTexture = "Assets/Textures/Battlefield/UnitNodeScorched.png.meta";
     // `cursorMode` while the cursor holds nothing: CardInfo::CardType NONE.
     static constexpr int kNoCard = 4;
 
@@ -77,7 +81,10 @@ public:
 
 private:
     void EnterState(HighlightState state);
+    // The tint, over scorched ground when desolated, else over the node's own picture.
     void SetTint(const glm::vec4& tint);
+    // The node's own picture, as its sprite had it at Init.
+    std::string groundTexture;
     // The tint of a card held over (hovered) or away from the node.
     glm::vec4 TargetTint(bool overNode) const;
 };
