@@ -51,7 +51,8 @@ public:
     // call included) it leaves the list at once, so the pass calls it no more and
     // visits every other component once; the rest waits until the pass is over.
     void RemoveComponent(Component* component);
-    // Makes the object this one's last child, keeping its place in the world.
+    // Makes the object this one's last child, keeping its place in the world; a
+    // destroyed object's new child is destroyed with it.
     void AddChild(GameObject* child);
     // Takes a child out of the child list and clears its parent link; its
     // transform's local values become its world values.

@@ -13,6 +13,7 @@
 #include "Battlefield.h"
 #include "BossActionAI.h"
 #include "BossMovement.h"
+#include "CardDisplay.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
@@ -40,11 +41,13 @@
 #include "MementoEffectUtility.h"
 #include "MoveOnEvent.h"
 #include "NonTargetedAction.h"
+#include "ObjectiveText.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
 #include "PhaseManager.h"
+#include "PhaseText.h"
 #include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
 #include "ReactionEffectBuff.h"
@@ -59,6 +62,8 @@
 #include "RetaliateEffectUtility.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
+#include "StatusEffectDisplay.h"
+#include "Tooltips.h"
 #include "TutorialDraftManager.h"
 #include "TutorialEncounterManager.h"
 #include "UndefeatedEffectBuff.h"
@@ -89,6 +94,7 @@ void RegisterGameComponents()
     factory->Register<Battlefield>();
     factory->Register<BossActionAI>();
     factory->Register<BossMovement>();
+    factory->Register<CardDisplay>();
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
@@ -115,11 +121,13 @@ void RegisterGameComponents()
     factory->Register<MementoEffectUtility>();
     factory->Register<MoveOnEvent>();
     factory->Register<NonTargetedAction>();
+    factory->Register<ObjectiveText>();
     factory->Register<OnClickChangeVolume>();
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
     factory->Register<PhaseManager>();
+    factory->Register<PhaseText>();
     factory->Register<PlayCardOnEvent>();
     factory->Register<PlayerHand>();
     factory->Register<ReactionEffectBuff>();
@@ -134,6 +142,8 @@ void RegisterGameComponents()
     factory->Register<RetaliateEffectUtility>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
+    factory->Register<StatusEffectDisplay>();
+    factory->Register<Tooltips>();
     factory->Register<TutorialDraftManager>();
     factory->Register<TutorialEncounterManager>();
     factory->Register<UndefeatedEffectBuff>();
