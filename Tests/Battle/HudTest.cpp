@@ -668,3 +668,57 @@ TEST_F(HudTest, AHudTextWithoutItsPartsLogsAnErrorNamingItsObject)
 
 } // namespace
 } // namespace Halvern::Testing
+
+namespace Halvern::Testing
+{
+namespace
+{
+
+// The game's own levels: the ship and the boss carry their badges, the phase line
+// follows the turn and the battle's objective its spawner.
+class LevelHud : public BattleTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    std::string BattleState() const override { return GetParam(); }
+    std::filesystem::path Folder() const override { return Root(); }
+};
+
+TEST_P(LevelHud, ShipAndBossShowTheirNumbersAndThePhaseIsNamed)
+{
+    StartBattle();
+    ASSERT_TRUE(RunToPhase(PhaseManager::ActionPlayerActions));
+    Step(2);
+    for (const char* name : {"PlayerShip", "EnemyBoss"})
+    {
+        SCOPED_TRACE(name);
+        const GameObject* unit = Object(name);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_FALSE(unit->GetChildren().empty());
+        const GameObject* face = unit->GetChildren().front();
+        const GameObject* health = nullptr;
+        for (const GameObject* child : face->GetChildren())
+            if (child->GetName() == "DefenseIcon")
+                health = child;
+        ASSERT_NE(health, nullptr);
+        // In place under the unit, whatever the level's objects derive when they start.
+        const Transform* at = health->GetComponent<Transform>();
+        const Transform* own = unit->GetComponent<Transform>();
+        const glm::vec2 expected = own->translation + at->localTranslation * own->scale;
+        EXPECT_NEAR(at->translation.x, expected.x, 1e-4f);
+        EXPECT_NEAR(at->translation.y, expected.y, 1e-4f);
+        EXPECT_NEAR(at->translation.y, own->translation.y - 0.4f * own->scale.y, 1e-4f);
+        EXPECT_EQ(health->GetComponent<Text>()->text,
+                  std::to_string(unit->GetComponent<UnitBehavior>()->currentHealth));
+    }
+    const GameObject* phase = Object("PhaseLabel");
+    ASSERT_NE(phase, nullptr);
+    EXPECT_EQ(phase->GetComponent<SpriteText>()->text, "Phase: ActionPlayerActions");
+    if (const GameObject* objective = Object("ObjectiveLabel"))
+        EXPECT_EQ(objective->GetComponent<Text>()->text.rfind("Defeat all enemies. 0/", 0), 0u)
+            << objective->GetComponent<Text>()->text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelHud, testing::Values("Battle", "Tutorial", "TestBattle"));
+
+} // namespace
+} // namespace Halvern::Testing

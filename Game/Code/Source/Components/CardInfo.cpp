@@ -113,6 +113,12 @@ void CardInfo::Init()
     if (card->GetChildren().empty())
         return;
     GameObject* face = card->GetChildren().front();
+    // The badges are placed through the card's and the face's local values, which a
+    // level's objects only derive when they start, after this.
+    if (Transform* own = card->GetComponent<Transform>())
+        own->RecomputeLocalValues();
+    if (Transform* faceTransform = face->GetComponent<Transform>())
+        faceTransform->RecomputeLocalValues();
     const float s = transform->scale.x;
     const bool large = s >= kLargeCardScale;
     const glm::vec2 statScale = glm::vec2(large ? 0.3f * s : 0.35f * s);
