@@ -148,6 +148,18 @@ TEST_F(GameObjectManagerTest, DestroyedObjectsAreStartedThenRemovedInOrder)
     manager.RemoveDestroyed();
     EXPECT_EQ(Calls(), (Strings{"Parent Shutdown", "Parent Unload", "Child Shutdown", "Child Unload"}));
     EXPECT_EQ(Names(manager.GetActiveObjects()), (Strings{"Keep", "Last"}));
+
+    // A child given to an object already destroyed (as start-up code of an object
+    // destroyed before it started does) goes with it, not left behind as an orphan.
+    GameObject* doomed = MakeObject("Doomed", 0.5f);
+    space.AddObject(doomed);
+    doomed->Destroy();
+    manager.FlushPending();
+    doomed->AddChild(MakeObject("Late", 0.25f));
+    EXPECT_TRUE(doomed->GetChildren().front()->IsDestroyed());
+    manager.FlushPending();
+    manager.RemoveDestroyed();
+    EXPECT_EQ(Names(manager.GetActiveObjects()), (Strings{"Keep", "Last"}));
 }
 
 TEST_F(GameObjectManagerTest, PassesSkipObjectsFromTheMomentTheyAreFlagged)

@@ -221,6 +221,8 @@ TEST_F(FontTest, AFontSourceRendersItsFileOnceAtTwentyFourPixels)
     FontSource* source = ResourceManager::GetInstance()->Get<FontSource>(kRegular);
     EXPECT_NE(capture.Text().find("Failed to parse through \"" + kRegular + "\""), std::string::npos)
         << "a TrueType file is no JSON";
+    // Noted once at info level; the JSON parser is not run on it to log an error.
+    EXPECT_EQ(capture.Text().find("Failed to parse through the file"), std::string::npos) << capture.Text();
     EXPECT_EQ(source->glyphs.size(), 96u);
     EXPECT_EQ(source->textures.size(), 96u);
     const FontGlyph* blank = source->Find(' ');

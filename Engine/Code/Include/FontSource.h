@@ -52,6 +52,7 @@ public:
     // without glyphs (or without the characters that failed); nothing throws.
     void Load() override;
     void Bind() override {}
+    bool FileIsJson() const override { return false; }
 
     // The glyph of a character; null when the source has none for it.
     const FontGlyph* Find(char c) const;

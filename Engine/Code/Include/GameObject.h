@@ -54,7 +54,8 @@ public:
     // Either way it counts as destroyed from the removal on: it hears no more
     // events and is no longer found by its identifier.
     void RemoveComponent(Component* component);
-    // Makes the object this one's last child, keeping its place in the world.
+    // Makes the object this one's last child, keeping its place in the world; a
+    // destroyed object's new child is destroyed with it.
     void AddChild(GameObject* child);
     // Takes a child out of the child list and clears its parent link; its
     // transform's local values become its world values.

@@ -28,6 +28,9 @@ public:
 
     const std::string& GetPath() const { return path; }
     bool HasPath() const { return hasPath; }
+    // False for a resource whose file is not JSON at all (a TrueType face): its read
+    // is noted at info level without running the parser, which would log an error.
+    virtual bool FileIsJson() const { return true; }
 
     // The file name without its folder and last extension; "Untitled" when
     // fewer than two characters follow the last separator.

@@ -338,6 +338,10 @@ void GameObject::AddChild(GameObject* child)
         Erase(child->parentObject->children, child);
     child->parentObject = this;
     child->suspended = suspended;
+    // A destroyed object's descendants go with it, also those given to it afterwards
+    // (a card destroyed before it started still builds its badges when it starts).
+    if (destroyed)
+        child->Destroy();
     // Keeps the child where it is in the world.
     if (Transform* transform = child->GetComponent<Transform>())
         transform->RecomputeLocalValues();

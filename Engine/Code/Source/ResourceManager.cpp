@@ -92,6 +92,11 @@ void ResourceManager::Read(Resource& resource, const std::string& fullPath)
 {
     if (resource.fields.empty() && !resource.hasPath)
         return;
+    if (!resource.FileIsJson())
+    {
+        HV_LOG(Logger::INFO, "Failed to parse through ", Logger::Quoted(fullPath), ", (not a JSON file).");
+        return;
+    }
     try
     {
         Parser parser(fullPath, Parser::Mode::Read);

@@ -16,6 +16,7 @@
 #include "BossMovement.h"
 #include "ButtonFeedback.h"
 #include "Camera.h"
+#include "CardDisplay.h"
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
@@ -47,11 +48,13 @@
 #include "MementoEffectUtility.h"
 #include "MoveOnEvent.h"
 #include "NonTargetedAction.h"
+#include "ObjectiveText.h"
 #include "OnClickChangeVolume.h"
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
 #include "PhaseManager.h"
+#include "PhaseText.h"
 #include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
 #include "ReactionEffectBuff.h"
@@ -72,7 +75,9 @@
 #include "SpawnUnitsOnEvent.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
+#include "StatusEffectDisplay.h"
 #include "TimeCompletion.h"
+#include "Tooltips.h"
 #include "TutorialDraftManager.h"
 #include "TutorialEncounterManager.h"
 #include "TutorialEventEffect.h"
@@ -106,6 +111,7 @@ void RegisterGameComponents()
     factory->Register<BossMovement>();
     factory->Register<ButtonFeedback>();
     factory->Register<Camera>();
+    factory->Register<CardDisplay>();
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
@@ -135,11 +141,13 @@ void RegisterGameComponents()
     factory->Register<MementoEffectUtility>();
     factory->Register<MoveOnEvent>();
     factory->Register<NonTargetedAction>();
+    factory->Register<ObjectiveText>();
     factory->Register<OnClickChangeVolume>();
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
     factory->Register<PhaseManager>();
+    factory->Register<PhaseText>();
     factory->Register<PlayCardOnEvent>();
     factory->Register<PlayerHand>();
     factory->Register<ReactionEffectBuff>();
@@ -156,6 +164,8 @@ void RegisterGameComponents()
     factory->Register<ShipHealthAudio>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
+    factory->Register<StatusEffectDisplay>();
+    factory->Register<Tooltips>();
     factory->Register<TutorialDraftManager>();
     factory->Register<TutorialEncounterManager>();
     factory->Register<UndefeatedEffectBuff>();

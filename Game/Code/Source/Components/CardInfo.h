@@ -10,6 +10,7 @@ namespace Halvern
 
 class GameCursor;
 class MouseButtonEvent;
+class NamedEvent;
 
 // What the rules read of a card object: its kind, its cost and three rule flags.
 class CardInfo : public Component
@@ -29,11 +30,16 @@ public:
     CardInfo(const CardInfo& other);
     ~CardInfo() override;
 
-    // A left press on the card asks the space's game cursor to pick it up.
+    // Makes the card clickable (a left press asks the space's game cursor to pick it
+    // up) and gives it what every card is shown with: particles, a skeleton, the
+    // animation player, its effect list and tooltips; a unit also gets its status
+    // icons and, under its first child, its attack, health and incoming-damage badges.
     void Init() override;
     Component* Clone() const override;
 
     void OnMouseButtonPressed(const MouseButtonEvent* event);
+    // The Abyssal line of the effect list.
+    void OnQueryEffectsData(const NamedEvent* event);
 
     CardType cardType = UNIT;
     // Paid when the card is played from the hand.
@@ -50,6 +56,14 @@ public:
     // Where the cursor puts the card back: the object that held it at the last pick-up.
     GameObject* homeParent = nullptr;
     GameCursor* gameCursor = nullptr;
+
+    // Cards at least this wide take the large badge layout.
+    static constexpr float kLargeCardScale = 1.2f;
+    static constexpr int kBadgeFontSize = 24;
+    static constexpr int kShipHealthFontSize = 48;
+    static constexpr const char* kAttackIconPath = "Assets\\Textures\\Interface\\AttackIcon.png.meta";
+    static constexpr const char* kDefenseIconPath = "Assets\\Textures\\Interface\\DefenseIcon.png.meta";
+    static constexpr const char* kIncomingDamageIconPath = "Assets\\Textures\\Interface\\IncomingDamageIcon.png.meta";
 
 private:
     void RegisterFields();
