@@ -16,6 +16,7 @@
 #include "CardGfx.h"
 #include "CardInfo.h"
 #include "CardManager.h"
+#include "ChangeSceneOnDeath.h"
 #include "CombatManager.h"
 #include "ComponentFactory.h"
 #include "Deck.h"
@@ -31,6 +32,7 @@
 #include "GameCursor.h"
 #include "GamestateChanger.h"
 #include "GrowthBuff.h"
+#include "HowToPlayScreenComponent.h"
 #include "IndividualCardDisplay.h"
 #include "ManaManager.h"
 #include "MementoEffectBuff.h"
@@ -44,9 +46,14 @@
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
+#include "PauseScreenComponent.h"
+#include "PauseScreenSpaceComponent.h"
 #include "PhaseManager.h"
 #include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
+#include "QuitScreenComponent.h"
+#include "QuitToCreditsScreenComponent.h"
+#include "QuitToMainMenuScreenComponent.h"
 #include "ReactionEffectBuff.h"
 #include "ReactionEffectDamage.h"
 #include "ReactionEffectDebuff.h"
@@ -57,6 +64,7 @@
 #include "RetaliateEffectDebuff.h"
 #include "RetaliateEffectStats.h"
 #include "RetaliateEffectUtility.h"
+#include "ScrollCredits.h"
 #include "SpriteText.h"
 #include "StarlightBuff.h"
 #include "TutorialDraftManager.h"
@@ -92,6 +100,7 @@ void RegisterGameComponents()
     factory->Register<CardGfx>();
     factory->Register<CardInfo>();
     factory->Register<CardManager>();
+    factory->Register<ChangeSceneOnDeath>();
     factory->Register<CombatManager>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
@@ -106,6 +115,7 @@ void RegisterGameComponents()
     factory->Register<GameCursor>();
     factory->Register<GamestateChanger>();
     factory->Register<GrowthBuff>();
+    factory->Register<HowToPlayScreenComponent>();
     factory->Register<IndividualCardDisplay>();
     factory->Register<ManaManager>();
     factory->Register<MementoEffectBuff>();
@@ -119,9 +129,14 @@ void RegisterGameComponents()
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
+    factory->Register<PauseScreenComponent>();
+    factory->Register<PauseScreenSpaceComponent>();
     factory->Register<PhaseManager>();
     factory->Register<PlayCardOnEvent>();
     factory->Register<PlayerHand>();
+    factory->Register<QuitScreenComponent>();
+    factory->Register<QuitToCreditsScreenComponent>();
+    factory->Register<QuitToMainMenuScreenComponent>();
     factory->Register<ReactionEffectBuff>();
     factory->Register<ReactionEffectDamage>();
     factory->Register<ReactionEffectDebuff>();
@@ -132,6 +147,7 @@ void RegisterGameComponents()
     factory->Register<RetaliateEffectDebuff>();
     factory->Register<RetaliateEffectStats>();
     factory->Register<RetaliateEffectUtility>();
+    factory->Register<ScrollCredits>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
     factory->Register<TutorialDraftManager>();
