@@ -3,13 +3,17 @@
 // and ends the turn; the log must stay free of errors.
 #include "BattleFixture.h"
 
+#include "AudioSystem.h"
 #include "Battlefield.h"
 #include "Capture.h"
 #include "CardInfo.h"
 #include "CardManager.h"
 #include "EncounterEnemySpawner.h"
 #include "GameCursor.h"
+#include "GamestateChanger.h"
 #include "Logger.h"
+#include "SoundFiles.h"
+#include "Text.h"
 #include "Transitioner.h"
 #include "TutorialDraftManager.h"
 #include "UnitBehavior.h"
@@ -26,8 +30,7 @@ namespace
 {
 
 // Hears the tutorial's win as it is decided: "CombatEnded" after the tutorial's own
-// handler. The menu it leads to is not part of these tests, so the switch reads no
-// file and leaves the space empty.
+// handler has asked for the win screen.
 struct TutorialWinWatch : HalvernObject
 {
     explicit TutorialWinWatch(Space* space) : HalvernObject("TutorialWinWatch"), space(space)
@@ -36,12 +39,10 @@ struct TutorialWinWatch : HalvernObject
     }
     void OnCombatEnded(const NamedEvent*)
     {
-        if (space->gameStateManager.pendingFile != kWinScene)
-            return;
-        won = true;
-        space->gameStateManager.pendingFile.clear();
+        if (space->gameStateManager.pendingFile == kWinScene)
+            won = true;
     }
-    static constexpr const char* kWinScene = "MainMenuScreen";
+    static constexpr const char* kWinScene = "WinScreen";
     Space* space;
     bool won = false;
 };
@@ -56,10 +57,14 @@ protected:
     {
         capture = std::make_unique<LogCapture>(Logger::ERROR);
         BattleTest::SetUp();
+        // The menu at the end plays its music.
+        ASSERT_TRUE(UseNullAudioDevice());
+        AudioSystem::GetInstance()->Init();
     }
     void TearDown() override
     {
         BattleTest::TearDown();
+        AudioSystem::GetInstance()->Shutdown();
         watch.reset();
         capture.reset();
     }
@@ -101,18 +106,38 @@ protected:
         }
     }
 
-    // Won: the spawner's fade to its win scene has begun, or the tutorial's switch is due.
-    bool Won() const
+    bool FadingTo(const char* scene) const
     {
         for (const Transitioner::Transition& fade : Transitioner::GetInstance()->GetTransitions())
-            if (fade.type == Transitioner::ChangeGameState && fade.nextState == "MainMenuScreen")
+            if (fade.type == Transitioner::ChangeGameState && fade.nextState == scene)
                 return true;
-        return watch != nullptr && watch->won;
+        return false;
     }
-    bool Lost() const
+    // Won: the fade to the win screen has begun (the boss's death or the spawner's
+    // last kill), or the tutorial's switch is due.
+    bool Won() const { return FadingTo("WinScreen") || (watch != nullptr && watch->won); }
+    // Lost: the ship's death has begun the fade to the lose screen.
+    bool Lost() const { return FadingTo("LoseScreen"); }
+
+    // The ending's screen comes up in the main space; its button leads back to the menu.
+    void BackToTheMenu(bool won)
     {
-        const UnitBehavior* ship = Find<UnitBehavior>("PlayerShip");
-        return ship == nullptr || ship->currentHealth <= 0;
+        auto frame = [this] {
+            Step();
+            Transitioner::GetInstance()->Update(kDt);
+        };
+        for (int i = 0; i < 600 && (space->FindObject("Heading") == nullptr ||
+                                    !Transitioner::GetInstance()->GetTransitions().empty());
+             ++i)
+            frame();
+        GameObject* button = space->FindObject("MenuButton");
+        ASSERT_NE(button, nullptr) << "no ending screen";
+        const char* word = won ? "Victory" : "Defeat";
+        EXPECT_EQ(space->FindObject("Heading")->GetComponent<Text>()->text, word);
+        button->GetComponent<GamestateChanger>()->Activate();
+        for (int i = 0; i < 600 && space->FindObject("PlayButton") == nullptr; ++i)
+            frame();
+        EXPECT_NE(space->FindObject("PlayButton"), nullptr) << "not back at the menu";
     }
 
     std::unique_ptr<LogCapture> capture;
@@ -162,10 +187,38 @@ TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
     {
         EXPECT_TRUE(drafted);
     }
+    if (Won() || Lost())
+        BackToTheMenu(Won());
     EXPECT_EQ(capture->Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Battle", "Tutorial"));
+
+// A player who only ends the turn: the ship falls, the lose screen comes, and its
+// button leads back to the menu.
+using IdleBattle = WholeBattle;
+
+TEST_P(IdleBattle, APlayerWhoOnlyEndsTurnsReachesTheLoseScreenAndTheMenu)
+{
+    StartBattle();
+    Step();
+    bool lostShip = false;
+    for (int frame = 0; frame < 60 * 60 * 30 && !Won() && !Lost(); ++frame)
+    {
+        PhaseManager* phases = Phases();
+        if (phases->currentPhase == PhaseManager::ActionPlayerActions && !phases->waiting)
+            Send("EndPlayerTurn");
+        const UnitBehavior* ship = Find<UnitBehavior>("PlayerShip");
+        lostShip = lostShip || (ship != nullptr && ship->currentHealth <= 0);
+        Step();
+    }
+    ASSERT_TRUE(Lost());
+    EXPECT_TRUE(lostShip) << "lost by the ship's health";
+    BackToTheMenu(false);
+    EXPECT_EQ(capture->Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, IdleBattle, testing::Values("Battle"));
 
 } // namespace
 } // namespace Halvern::Testing

@@ -195,7 +195,9 @@ TEST_F(Pause, TheButtonsAndConfirmationsCloseOntoTheirGameStates)
         Run(1.2f);
         EXPECT_FALSE(Open("PauseScreen"));
         if (*c.target != '\0')
+        {
             EXPECT_NE(main->FindObject(c.target == std::string("Credits") ? "Roll" : "MainMenuScreen"), nullptr);
+        }
     }
 }
 
