@@ -111,6 +111,21 @@ TEST_F(Pause, APauseScreenClosedWhileItFadesInReallyCloses)
     }
 }
 
+TEST_F(Pause, EscapeRightAfterContinuingOpensANewPauseScreenThatStays)
+{
+    Paused();
+    Tell(Find("PauseScreen"), "PauseScreenButtonContinue");
+    Frame();
+    Frame();
+    ASSERT_FALSE(main->timeSpace.paused);
+    Key(kEscape); // while the old screen still fades out
+    Run(1.5f);
+    ASSERT_EQ(manager->GetSpaces().size(), 2u);
+    EXPECT_EQ(manager->GetSpaces().front()->GetName(), "PauseScreen");
+    EXPECT_TRUE(main->timeSpace.paused);
+    EXPECT_TRUE(pauser->pauseOpen);
+}
+
 TEST_F(Pause, EscapeDuringLoadingOpensAtTheFirstTurnPhaseUnlessFocusCameBack)
 {
     Tell(manager, "StartLoading");

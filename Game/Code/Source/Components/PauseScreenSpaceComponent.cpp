@@ -78,7 +78,7 @@ void PauseScreenSpaceComponent::Update(float)
             HV_LOG(Logger::ERROR, "The pause screen's backdrop \"", GetOwner()->GetName(), "\" has no Sprite.");
         firstUpdate = false;
     }
-    else if (closeRequested)
+    else if (closeRequested && !closing)
     {
         Close();
     }
@@ -104,6 +104,8 @@ void PauseScreenSpaceComponent::WriteQuitText()
 void PauseScreenSpaceComponent::Close()
 {
     closeRequested = false;
+    // Fading out from here on: a key meant for the next pause screen is not this one's.
+    closing = true;
     SpaceManager* spaces = SpaceManager::GetInstance();
     EventSystem::Send(spaces, new NamedEvent("PauseScreenClosed"));
     Space* main = spaces->FindSpace("MainSpace");
@@ -133,7 +135,7 @@ Space* PauseScreenSpaceComponent::FrontScreen()
 
 void PauseScreenSpaceComponent::OnKeyTriggered(const KeyboardButtonEvent* event)
 {
-    if (event->key != kEscape)
+    if (event->key != kEscape || closing)
         return;
     // A screen in front goes first: the pause screen must not close from under it.
     if (Space* front = FrontScreen())

@@ -57,6 +57,8 @@ public:
     std::string targetState;
     // The quit screen was just asked for; its text is written at the next update.
     bool quitOpened = false;
+    // Closed once: the space fades out, deaf to further requests.
+    bool closing = false;
 
 private:
     // The front screen of kFrontScreens nearest the front; null when none is open.
