@@ -138,6 +138,8 @@ protected:
         for (int i = 0; i < 600 && space->FindObject("PlayButton") == nullptr; ++i)
             frame();
         EXPECT_NE(space->FindObject("PlayButton"), nullptr) << "not back at the menu";
+        AudioSystem::GetInstance()->Update(kDt);
+        EXPECT_TRUE(AudioSystem::GetInstance()->IsEventPlaying("event:/MUSIC/Menu/Menu Music")) << "the menu's music";
     }
 
     std::unique_ptr<LogCapture> capture;
