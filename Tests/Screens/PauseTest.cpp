@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "PauseScreenComponent.h"
 #include "PauseScreenSpaceComponent.h"
+#include "ScrollCredits.h"
 #include "Sprite.h"
 #include "SpriteText.h"
 
@@ -348,4 +349,19 @@ TEST_F(Credits, AMissingTailIsAnErrorWithItsText)
         EXPECT_STREQ(e.what(), "Did not find the object with the specified tail name in the scroll credits.");
     }
     EXPECT_NE(capture.Text().find("Did not find the object with the specified tail name"), std::string::npos);
+}
+
+TEST_F(Credits, ACloneKeepsTheRollsFields)
+{
+    ScrollCredits original;
+    original.endHeight = 3.5f;
+    original.transitionFadeTime = 1.5f;
+    original.transitionTo = "MainMenuScreen";
+    original.tailName = "Tail";
+    std::unique_ptr<ScrollCredits> copy(static_cast<ScrollCredits*>(original.Clone()));
+    EXPECT_EQ(copy->endHeight, 3.5f);
+    EXPECT_EQ(copy->transitionFadeTime, 1.5f);
+    EXPECT_EQ(copy->transitionTo, "MainMenuScreen");
+    EXPECT_EQ(copy->tailName, "Tail");
+    EXPECT_EQ(copy->tail, nullptr) << "found afresh at Init";
 }
