@@ -122,8 +122,10 @@ TEST_F(WholeGameX, FromTheSplashThroughABattleThePauseMenuAndTheCreditsToTheExit
 
     // Tutorial: the loading screen, then the battle with its end-turn button.
     ASSERT_TRUE(ClickAt(-1.7f, -0.8f));
-    EXPECT_TRUE(
-        Screen("loading", [](const WindowPicture& p) { return Count(p, 0.0f, -0.55f, 1.0f, 1.0f, IsGold) > 100; }));
+    // The loading screen: its word under the turning ring, and no menu button.
+    EXPECT_TRUE(Screen("loading", [](const WindowPicture& p) {
+        return Count(p, 0.0f, -1.8f, 0.6f, 0.15f, IsIvory) > 50 && !ButtonAt(p, -1.7f, 0.0f);
+    }));
     // The mana orb's gold rim, left of where any screen's panel reaches.
     const auto battle = [](const WindowPicture& p) { return Count(p, -4.4f, -1.85f, 0.2f, 0.35f, IsGold) > 20; };
     ASSERT_TRUE(Screen("battle", battle, 20.0));
