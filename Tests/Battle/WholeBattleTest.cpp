@@ -7,11 +7,15 @@
 #include "BattleDriver.h"
 #include "Battlefield.h"
 #include "Capture.h"
+#include "GamestateChanger.h"
 #include "Logger.h"
 #include "SavedEnvironment.h"
 #include "SoundFiles.h"
 #include "SteamManager.h"
+#include "Text.h"
+#include "Transitioner.h"
 #include "TutorialDraftManager.h"
+#include "UnitBehavior.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,62 @@ protected:
         capture.reset();
     }
 
+    // The game state a fade now running leads to, if any.
+    std::string Fading() const
+    {
+        for (const Transitioner::Transition& fade : Transitioner::GetInstance()->GetTransitions())
+            if (fade.type == Transitioner::ChangeGameState)
+                return fade.nextState;
+        return std::string();
+    }
+    void Frame()
+    {
+        Step();
+        Transitioner::GetInstance()->Update(kDt);
+    }
+    // After the battle's end: the scene it leads to, once the fade there begins (the
+    // deaths wait for their effect first).
+    std::string SceneAfter(const BattleOutcome& outcome)
+    {
+        if (!outcome.winScene.empty() && Fading().empty())
+            return outcome.winScene;
+        for (int i = 0; i < 600 && Fading().empty(); ++i)
+            Frame();
+        return Fading();
+    }
+
+    // The ending's screen comes up in the main space; its button leads back to the menu.
+    void BackToTheMenu(bool won)
+    {
+        for (int i = 0; i < 600 && (space->FindObject("Heading") == nullptr ||
+                                    !Transitioner::GetInstance()->GetTransitions().empty());
+             ++i)
+            Frame();
+        GameObject* button = space->FindObject("MenuButton");
+        ASSERT_NE(button, nullptr) << "no ending screen";
+        const char* word = won ? "Victory" : "Defeat";
+        EXPECT_EQ(space->FindObject("Heading")->GetComponent<Text>()->text, word);
+        button->GetComponent<GamestateChanger>()->Activate();
+        for (int i = 0; i < 600 && space->FindObject("PlayButton") == nullptr; ++i)
+            Frame();
+        EXPECT_NE(space->FindObject("PlayButton"), nullptr) << "not back at the menu";
+        AudioSystem::GetInstance()->Update(kDt);
+        EXPECT_TRUE(AudioSystem::GetInstance()->IsEventPlaying("event:/MUSIC/Menu/Menu Music")) << "the menu's music";
+    }
+
+    // Where a won level leads: the next battle, and from the last one the win screen.
+    std::string NextScene() const
+    {
+        const std::string level = GetParam();
+        if (level == "Tutorial")
+            return "Battle";
+        if (level == "Battle")
+            return "Battle2";
+        if (level == "Battle2")
+            return "Battle3";
+        return "WinScreen";
+    }
+
     std::unique_ptr<LogCapture> capture;
 };
 
@@ -80,6 +140,15 @@ TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
     {
         EXPECT_TRUE(outcome.drafted);
     }
+    // Each level leads on to the next when won; the last one, and every loss, to an
+    // ending screen whose button leads back to the menu.
+    const std::string scene = SceneAfter(outcome);
+    if (outcome.won)
+        EXPECT_EQ(scene, NextScene());
+    else if (outcome.lost)
+        EXPECT_EQ(scene, "LoseScreen");
+    if (scene == "WinScreen" || scene == "LoseScreen")
+        BackToTheMenu(scene == "WinScreen");
     EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
 }
 
@@ -146,6 +215,24 @@ TEST_P(TutorialAwards, TheTutorialsAwardsReachTheStoreAndASecondPlayLeavesItAsIt
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialAwards, testing::Values("Tutorial"));
+
+// A player who only ends the turn: the ship falls, the lose screen comes, and its
+// button leads back to the menu.
+using IdleBattle = WholeBattle;
+
+TEST_P(IdleBattle, APlayerWhoOnlyEndsTurnsReachesTheLoseScreenAndTheMenu)
+{
+    BattleDriver driver(session);
+    const BattleOutcome outcome = driver.Run([](BattleDriver&) {});
+    ASSERT_TRUE(outcome.lost);
+    const UnitBehavior* ship = Find<UnitBehavior>("PlayerShip");
+    EXPECT_TRUE(ship != nullptr && ship->currentHealth <= 0) << "lost by the ship's health";
+    EXPECT_EQ(SceneAfter(outcome), "LoseScreen");
+    BackToTheMenu(false);
+    EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, IdleBattle, testing::Values("Battle"));
 
 } // namespace
 } // namespace Halvern::Testing

@@ -1,7 +1,7 @@
 #include "Capture.h"
+#include "GameProcess.h"
 #include "SavedEnvironment.h"
 #include "SoundFiles.h"
-#include "GameProcess.h"
 #include "WindowSystem.h"
 
 #include <csignal>
@@ -190,10 +190,11 @@ TEST(ProgramGL, AFontNamingAMissingFaceEndsTheRunWithTheFaceError)
     ExpectFailedWith(pid, logPath, "Failed to create font face Assets/Fonts/Missing.ttf. (cannot open resource)");
 }
 
-// The game as a person starts it, on a 1920 x 1080 screen of its own: the title
-// picture centred on black, as the space's targets, its post effects and the
-// composite put it on the window.
-TEST(ProgramGL, ShowsTheTitleScreen)
+// The game as a person starts it, on a 1920 x 1080 screen of its own: the splash
+// opens on the school's logo over the legal line; three keys bring the title picture
+// centred on black, as the space's targets, its post effects and the composite put
+// it on the window, with its prompt below.
+TEST(ProgramGL, ShowsTheSplashAndKeysBringTheTitle)
 {
     Halvern::Testing::PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty());
@@ -202,12 +203,34 @@ TEST(ProgramGL, ShowsTheTitleScreen)
     auto window = Halvern::Testing::WaitForWindow(pid, "Quennary", 20.0);
     ASSERT_NE(window.id, 0u);
 
-    // The picture is 1728 x 768 pixels from (96, 156); gold only lies in its letters,
-    // its card and its rule. The first frames after the switch to the monitor's size
-    // may still be drawn into the old, smaller back buffer: wait for a settled one.
     Halvern::Testing::WindowPicture picture;
-    int gold = 0, goldOutside = 0;
-    for (int attempt = 0; attempt < 100 && (gold < 20000 || goldOutside > 0); ++attempt)
+    const auto lightIn = [&picture](int x0, int y0, int x1, int y1) {
+        int light = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (picture.At(x, y)[1] > 120)
+                    ++light;
+        return light;
+    };
+    // The first frames after the switch to the monitor's size may still be drawn into
+    // the old, smaller back buffer: wait for a settled one.
+    bool legal = false;
+    for (int attempt = 0; attempt < 100 && !legal; ++attempt)
+    {
+        usleep(50000);
+        picture = Halvern::Testing::GrabWindow(window.id);
+        legal = picture.width == 1920 && picture.height == 1080 && lightIn(660, 1015, 1260, 1045) > 600;
+    }
+    ASSERT_TRUE(legal) << "no legal line under the school's logo";
+    EXPECT_EQ(lightIn(0, 1015, 660, 1045) + lightIn(1260, 1015, 1920, 1045), 0) << "the legal line is centred";
+
+    for (int key = 0; key < 3; ++key)
+        ASSERT_TRUE(Halvern::Testing::Xdotool("keydown space sleep 0.1 keyup space sleep 0.2"));
+
+    // The picture is 1728 x 768 pixels from (96, 156), brought in 48 pixels to the left
+    // of its place to slide there; gold only lies in its letters, its card and its rule.
+    int gold = 0, goldOutside = 0, prompt = 0;
+    for (int attempt = 0; attempt < 100 && (gold < 20000 || goldOutside > 0 || prompt <= 1500); ++attempt)
     {
         usleep(100000);
         picture = Halvern::Testing::GrabWindow(window.id);
@@ -218,36 +241,26 @@ TEST(ProgramGL, ShowsTheTitleScreen)
             for (int x = 0; x < picture.width; ++x)
             {
                 const unsigned char* c = picture.At(x, y);
-                // The lens split gives the grey legal line red fringes.
-                if (c[0] > 150 && c[0] > c[2] + 60 && (y < 1010 || y >= 1050))
-                    ++(x >= 96 && x < 1824 && y >= 156 && y < 924 ? gold : goldOutside);
+                if (c[0] > 150 && c[0] > c[2] + 60)
+                    ++(x >= 48 && x < 1824 && y >= 156 && y < 924 ? gold : goldOutside);
             }
+        // The prompt pulses: bright at the top of its beat.
+        prompt = lightIn(650, 845, 1220, 890);
     }
     EXPECT_GT(gold, 20000);
     EXPECT_EQ(goldOutside, 0);
+    EXPECT_GT(prompt, 1500) << "the prompt";
     if (picture.width == 1920)
     {
         for (auto [x, y] : {std::pair{0, 0}, {1919, 0}, {0, 1079}, {1919, 1079}, {960, 100}, {960, 980}})
             EXPECT_EQ(picture.At(x, y)[0] + picture.At(x, y)[1] + picture.At(x, y)[2], 0) << x << ", " << y;
         // The blue glow behind the word.
-        EXPECT_GT(picture.At(960, 520)[2], picture.At(960, 520)[0] + 30);
-        // The prompt below the rule and the legal line at the bottom edge, each
-        // one line of light letters centred on the screen.
-        const auto lightIn = [&picture](int x0, int y0, int x1, int y1) {
-            int light = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    if (picture.At(x, y)[1] > 120)
-                        ++light;
-            return light;
-        };
-        EXPECT_GT(lightIn(700, 845, 1220, 890), 1500) << "the prompt";
-        EXPECT_EQ(lightIn(0, 845, 700, 890) + lightIn(1220, 845, 1920, 890), 0) << "the prompt is centred";
-        EXPECT_GT(lightIn(660, 1015, 1260, 1045), 600) << "the legal line";
-        EXPECT_EQ(lightIn(0, 1015, 660, 1045) + lightIn(1260, 1015, 1920, 1045), 0) << "the legal line is centred";
+        EXPECT_GT(picture.At(912, 520)[2], picture.At(912, 520)[0] + 30);
+        EXPECT_EQ(lightIn(0, 845, 650, 890) + lightIn(1220, 845, 1920, 890), 0) << "the prompt is centred";
+        EXPECT_EQ(lightIn(0, 1015, 1920, 1045), 0) << "the legal line went with the school's logo";
     }
     if (testing::Test::HasFailure() && picture.width > 0)
-        std::printf("The window showed %s\n", picture.WritePng("ProgramGL.ShowsTheTitleScreen").c_str());
+        std::printf("The window showed %s\n", picture.WritePng("ProgramGL.ShowsTheSplashAndKeysBringTheTitle").c_str());
 
     Halvern::Testing::SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);

@@ -222,3 +222,44 @@ TEST_F(TransitionerTest, FadesRunOnTheUnscaledTimeOfAPausedSpace)
     Frame(0.1f);
     ExpectTint(main, Grey(0.6f));
 }
+
+// A close wins over a fade-in of the same space, found or still waiting for it by
+// name; any other second request stays ignored.
+TEST_F(TransitionerTest, ACloseReplacesARunningFadeInOfItsSpaceFromItsCurrentTint)
+{
+    SpaceManager* spaces = SpaceManager::GetInstance();
+    spaces->AddSpace("Overlay", "");
+    Transitioner::AddTransition(nullptr, "Overlay", "Overlay", 0.5f, Transitioner::FadeIn);
+    Frame(0.1f);
+    Space* overlay = spaces->FindSpace("Overlay");
+    ASSERT_NE(overlay, nullptr);
+    Frame(0.1f);
+    ExpectTint(overlay, Grey(0.2f));
+
+    Transitioner::StartTransition("", overlay, Transitioner::ChangeGameState, 0.5f);
+    Transitioner::AddTransition(overlay, "", "", 0.5f, Transitioner::FadeIn);
+    ASSERT_EQ(Transitions().size(), 1u);
+    EXPECT_EQ(Transitions()[0].type, Transitioner::FadeIn) << "only a close replaces it";
+
+    Transitioner::StartTransition("", overlay, Transitioner::DestroySpace, 0.5f);
+    ASSERT_EQ(Transitions().size(), 1u);
+    EXPECT_EQ(Transitions()[0].type, Transitioner::DestroySpace);
+    Frame(0.1f);
+    ExpectTint(overlay, Grey(0.16f)); // darkening from where it was
+    for (int frame = 0; frame < 8; ++frame)
+        Frame(0.1f);
+    EXPECT_EQ(spaces->FindSpace("Overlay"), nullptr);
+
+    // Closed before its fade-in by name had found it: the fade-in goes.
+    spaces->AddSpace("Second", "");
+    Transitioner::AddTransition(nullptr, "Second", "Second", 0.5f, Transitioner::FadeIn);
+    spaces->Update(0.0f);
+    Space* second = spaces->FindSpace("Second");
+    Transitioner::StartTransition("", second, Transitioner::DestroySpace, 0.5f);
+    Frame(0.1f);
+    ASSERT_EQ(Transitions().size(), 1u);
+    EXPECT_EQ(Transitions()[0].type, Transitioner::DestroySpace);
+    for (int frame = 0; frame < 8; ++frame)
+        Frame(0.1f);
+    EXPECT_EQ(spaces->FindSpace("Second"), nullptr);
+}

@@ -32,6 +32,8 @@ public:
     // The prototype of that name, built on first request; owned by the system, never
     // to be changed or deleted. Throws when the archetype cannot be built.
     static GameObject* GetArchetype(const std::string& name);
+    // The data an archetype is built from, as the list holds it; null when the list has no such object.
+    static const JsonValue* FindData(const std::string& name);
     // Stores a prototype under a name, deleting one stored before under it.
     void SetArchetype(const std::string& name, GameObject* object);
 

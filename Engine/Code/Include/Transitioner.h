@@ -57,7 +57,8 @@ public:
     static void StartTransition(const std::string& nextState, Space* space, TransitionType type, float duration);
     // Queues a fade of the space, or of the space named spaceName once it exists.
     // Ignored while another fade of the same space runs (two fades still waiting
-    // for their space by name count as the same).
+    // for their space by name count as the same), except that a DestroySpace of a
+    // space replaces its running fade-in.
     static void AddTransition(Space* space, const std::string& nextState, const std::string& spaceName, float duration,
                               TransitionType type);
 

@@ -79,6 +79,14 @@ GameObject* Archetypes::GetArchetype(const std::string& name)
     return object;
 }
 
+const JsonValue* Archetypes::FindData(const std::string& name)
+{
+    const JsonValue* listed = Member(GetInstance()->listFile.root, "ArchetypeSystem");
+    const JsonValue* archetypes = listed ? Member(*listed, "Archetypes") : nullptr;
+    const JsonValue* archetype = archetypes ? Member(*archetypes, name) : nullptr;
+    return archetype != nullptr && archetype->IsObject() ? archetype : nullptr;
+}
+
 void Archetypes::SetArchetype(const std::string& name, GameObject* object)
 {
     object->archetypeName = name;

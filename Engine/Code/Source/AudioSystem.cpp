@@ -267,6 +267,9 @@ void AudioSystem::SetBusVolume(const ChangeVolumeEvent* event)
     // A NaN would pass the clamp untouched.
     const float volume = std::isnan(event->volume) ? 0.0f : std::clamp(event->volume, 0.0f, 1.0f);
     found->second->setVolume(volume);
+    float now = volume;
+    found->second->getVolume(&now);
+    HV_LOG(Logger::INFO, "The bus \"", event->bus, "\" plays at volume ", now);
 }
 
 bool AudioSystem::HasSound(const std::string& path) const

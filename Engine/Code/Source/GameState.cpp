@@ -1,5 +1,6 @@
 #include "GameState.h"
 
+#include "Archetypes.h"
 #include "FilePath.h"
 #include "GameObject.h"
 #include "GameStateManager.h"
@@ -93,6 +94,59 @@ void AddPicturesOf(const JsonValue& value, std::vector<std::string>& pictures)
     }
 }
 
+// Lays an object's members over its archetype's data: each component's fields
+// one by one, every other member (a child included) whole.
+void LayOver(JsonValue& base, const JsonValue& over, JsonAllocator& allocator)
+{
+    for (const auto& member : over.GetObject())
+    {
+        if (member.name == "Archetype")
+            continue;
+        const auto found = base.FindMember(member.name);
+        if (found == base.MemberEnd())
+        {
+            base.AddMember(JsonValue(member.name, allocator), JsonValue(member.value, allocator), allocator);
+            continue;
+        }
+        const bool nested = member.name == "Components" || member.name == "Children";
+        if (nested && found->value.IsObject() && member.value.IsObject())
+        {
+            for (const auto& item : member.value.GetObject())
+            {
+                const auto old = found->value.FindMember(item.name);
+                if (member.name == "Components" && old != found->value.MemberEnd() && old->value.IsObject() &&
+                    item.value.IsObject())
+                    LayOver(old->value, item.value, allocator);
+                else if (old != found->value.MemberEnd())
+                    old->value.CopyFrom(item.value, allocator);
+                else
+                    found->value.AddMember(JsonValue(item.name, allocator), JsonValue(item.value, allocator),
+                                           allocator);
+            }
+            continue;
+        }
+        found->value.CopyFrom(member.value, allocator);
+    }
+}
+
+// An object that names an "Archetype" is read from that archetype's data with its own
+// members laid over it; the result goes into `merged`. Null when it names none.
+const JsonValue* BuiltOnArchetype(const JsonValue& value, rapidjson::Document& merged)
+{
+    if (!value.IsObject())
+        return nullptr;
+    const auto base = value.FindMember("Archetype");
+    if (base == value.MemberEnd())
+        return nullptr;
+    const std::string name = base->value.IsString() ? base->value.GetString() : "";
+    const JsonValue* archetype = Archetypes::FindData(name);
+    if (archetype == nullptr)
+        throw std::runtime_error("there is no archetype \"" + name + "\" to build it on");
+    merged.CopyFrom(*archetype, merged.GetAllocator());
+    LayOver(merged, value, merged.GetAllocator());
+    return &merged;
+}
+
 void WriteRecord(SerializableObject& record, JsonValue& target, JsonAllocator& allocator)
 {
     JsonValue written(rapidjson::kObjectType);
@@ -145,8 +199,10 @@ void GameState::Deserialize(const JsonValue& value)
         GameObject* object = nullptr;
         try
         {
+            rapidjson::Document merged;
+            const JsonValue* built = BuiltOnArchetype(member.value, merged);
             object = new GameObject(key);
-            object->Deserialize(member.value);
+            object->Deserialize(built != nullptr ? *built : member.value);
         }
         catch (const std::exception& e)
         {

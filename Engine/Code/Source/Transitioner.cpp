@@ -42,9 +42,16 @@ void Transitioner::AddTransition(Space* space, const std::string& nextState, con
 {
     std::vector<Transition>& transitions = GetInstance()->transitions;
     const std::string spaceId = space != nullptr ? space->GetId() : std::string();
-    for (const Transition& running : transitions)
-        if (running.spaceId == spaceId)
-            return;
+    for (auto running = transitions.begin(); running != transitions.end(); ++running)
+        if (running->spaceId == spaceId)
+        {
+            // A close wins over a fade-in still running: a screen closed while it
+            // brightens must not stay up.
+            if (type != DestroySpace || space == nullptr || running->state != FadingIn)
+                return;
+            transitions.erase(running);
+            break;
+        }
     if (space == nullptr && spaceName.empty())
         return;
     if (!(duration >= 0.0f))
@@ -100,7 +107,17 @@ void Transitioner::Update(float dt)
             if (waiting.spaceName.empty())
                 waiting.state = Done;
             else if (Space* found = spaceManager->FindSpace(waiting.spaceName))
-                waiting.spaceId = found->GetId();
+            {
+                // Closed before it was found: the close stands, the fade-in goes.
+                const std::string foundId = found->GetId();
+                if (std::any_of(transitions.begin(), transitions.end(),
+                                [&](const Transition& other) { return other.spaceId == foundId; }))
+                {
+                    transitions.erase(transitions.begin() + static_cast<std::ptrdiff_t>(i));
+                    continue;
+                }
+                waiting.spaceId = foundId;
+            }
             ++i;
             continue;
         }

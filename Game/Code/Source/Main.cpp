@@ -5,6 +5,7 @@
 #include "RegisterGameComponents.h"
 #include "Space.h"
 #include "SpaceManager.h"
+#include "SplashScreen.h"
 #include "Window.h"
 
 #include <csignal>
@@ -45,9 +46,9 @@ int main()
         HV_LOG(Logger::DEBUG, "First game state: \"", firstGameState, "\"");
         SpaceManager* spaces = SpaceManager::GetInstance();
         spaces->CreateSpace(SpaceRequest{"MainSpace", firstGameState, nullptr, SpacePlacement::Front});
-        // Its first state, read from that file at the space's first update.
+        // The splash runs first, reading its objects from that file at the space's first update.
         Space* mainSpace = spaces->FindSpace("MainSpace");
-        mainSpace->gameStateManager.SetNextGameState(new GameState(), firstGameState);
+        mainSpace->gameStateManager.SetNextGameState(new SplashScreen(), firstGameState);
 
         const bool clean = engine->Run();
         Logger::GetInstance()->Flush();

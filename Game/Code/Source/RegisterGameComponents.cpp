@@ -22,6 +22,7 @@
 #include "CardManager.h"
 #include "CardPileDisplay.h"
 #include "CardSfx.h"
+#include "ChangeSceneOnDeath.h"
 #include "CheatCodeManager.h"
 #include "CombatManager.h"
 #include "ComponentFactory.h"
@@ -39,6 +40,7 @@
 #include "GamestateChanger.h"
 #include "GrowthBuff.h"
 #include "HighlightObjectsOnEvent.h"
+#include "HowToPlayScreenComponent.h"
 #include "IndividualCardDisplay.h"
 #include "ManaManager.h"
 #include "MementoEffectBuff.h"
@@ -53,10 +55,15 @@
 #include "OnClickEvent.h"
 #include "OnClickEventSystems.h"
 #include "OnHoverEvent.h"
+#include "PauseScreenComponent.h"
+#include "PauseScreenSpaceComponent.h"
 #include "PhaseManager.h"
 #include "PhaseText.h"
 #include "PlayCardOnEvent.h"
 #include "PlayerHand.h"
+#include "QuitScreenComponent.h"
+#include "QuitToCreditsScreenComponent.h"
+#include "QuitToMainMenuScreenComponent.h"
 #include "ReactionEffectBuff.h"
 #include "ReactionEffectDamage.h"
 #include "ReactionEffectDebuff.h"
@@ -68,6 +75,7 @@
 #include "RetaliateEffectDebuff.h"
 #include "RetaliateEffectStats.h"
 #include "RetaliateEffectUtility.h"
+#include "ScrollCredits.h"
 #include "SendEventsOnEvent.h"
 #include "ShipAnimController.h"
 #include "ShipHealthAudio.h"
@@ -117,6 +125,7 @@ void RegisterGameComponents()
     factory->Register<CardManager>();
     factory->Register<CardPileDisplay>();
     factory->Register<CardSfx>();
+    factory->Register<ChangeSceneOnDeath>();
     factory->Register<CombatManager>();
     factory->Register<Deck>();
     factory->Register<DiscardPile>();
@@ -132,6 +141,7 @@ void RegisterGameComponents()
     factory->Register<GamestateChanger>();
     factory->Register<GrowthBuff>();
     factory->Register<HighlightObjectsOnEvent>();
+    factory->Register<HowToPlayScreenComponent>();
     factory->Register<IndividualCardDisplay>();
     factory->Register<ManaManager>();
     factory->Register<MementoEffectBuff>();
@@ -146,10 +156,15 @@ void RegisterGameComponents()
     factory->Register<OnClickEvent>();
     factory->Register<OnClickEventSystems>();
     factory->Register<OnHoverEvent>();
+    factory->Register<PauseScreenComponent>();
+    factory->Register<PauseScreenSpaceComponent>();
     factory->Register<PhaseManager>();
     factory->Register<PhaseText>();
     factory->Register<PlayCardOnEvent>();
     factory->Register<PlayerHand>();
+    factory->Register<QuitScreenComponent>();
+    factory->Register<QuitToCreditsScreenComponent>();
+    factory->Register<QuitToMainMenuScreenComponent>();
     factory->Register<ReactionEffectBuff>();
     factory->Register<ReactionEffectDamage>();
     factory->Register<ReactionEffectDebuff>();
@@ -162,6 +177,7 @@ void RegisterGameComponents()
     factory->Register<RetaliateEffectUtility>();
     factory->Register<ShipAnimController>();
     factory->Register<ShipHealthAudio>();
+    factory->Register<ScrollCredits>();
     factory->Register<SpriteText>();
     factory->Register<StarlightBuff>();
     factory->Register<StatusEffectDisplay>();
