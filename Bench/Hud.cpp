@@ -16,6 +16,7 @@
 #include "GameObject.h"
 #include "Logger.h"
 #include "RegisterGameComponents.h"
+#include "ShaderSource.h"
 #include "Space.h"
 #include "SpaceManager.h"
 #include "Sprite.h"
@@ -76,7 +77,7 @@ struct Board
         auto* card = new GameObject(name);
         card->AddComponent(new Transform(at, {width, width * 1.4f}, 0.0f, -1.0f));
         auto* sprite = new Sprite("Assets/Textures/White.hvt");
-        sprite->shaderDir = Renderer::kDefaultShaderPath;
+        sprite->shaderDir = ShaderSource::kDefaultPath;
         card->AddComponent(sprite);
         auto* unit = new UnitBehavior();
         if (hud)

@@ -1,6 +1,7 @@
 #include "BattleFixture.h"
 
 #include "Archetypes.h"
+#include "AudioSystem.h"
 #include "Battlefield.h"
 #include "CardInfo.h"
 #include "CardManager.h"
@@ -8,6 +9,7 @@
 #include "Random.h"
 #include "RegisterGameComponents.h"
 #include "ResetAwardStats.h"
+#include "SoundFiles.h"
 #include "SpaceManager.h"
 #include "Transform.h"
 #include "Transitioner.h"
@@ -25,6 +27,19 @@ const std::filesystem::path& BattleTest::Root()
 void BattleTest::SetUp()
 {
     space = session.Open(Folder(), BattleState());
+}
+
+void GameLevelTest::SetUp()
+{
+    ASSERT_TRUE(UseNullAudioDevice());
+    AudioSystem::GetInstance()->Init();
+    BattleTest::SetUp();
+}
+
+void GameLevelTest::TearDown()
+{
+    BattleTest::TearDown();
+    AudioSystem::GetInstance()->Shutdown();
 }
 
 void BattleTest::TearDown()

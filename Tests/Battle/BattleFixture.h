@@ -131,4 +131,16 @@ private:
     void StepEndingHeldPhases(const PhaseManager* phases);
 };
 
+// A battle of one of the game's own levels in Assets, named by the test's parameter.
+// The level's cards and buttons sound through the game's audio project, on a silent
+// device.
+class GameLevelTest : public BattleTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string BattleState() const override { return GetParam(); }
+    std::filesystem::path Folder() const override { return Root(); }
+};
+
 } // namespace Halvern::Testing

@@ -676,12 +676,7 @@ namespace
 
 // The game's own levels: the ship and the boss carry their badges, the phase line
 // follows the turn and the battle's objective its spawner.
-class LevelHud : public BattleTest, public testing::WithParamInterface<const char*>
-{
-protected:
-    std::string BattleState() const override { return GetParam(); }
-    std::filesystem::path Folder() const override { return Root(); }
-};
+using LevelHud = GameLevelTest;
 
 TEST_P(LevelHud, ShipAndBossShowTheirNumbersAndThePhaseIsNamed)
 {

@@ -43,24 +43,17 @@ std::string WithoutAtlasPages(const std::string& log)
     return kept;
 }
 
-class WholeBattle : public BattleTest, public testing::WithParamInterface<const char*>
+class WholeBattle : public GameLevelTest
 {
 protected:
-    std::string BattleState() const override { return GetParam(); }
-    std::filesystem::path Folder() const override { return Root(); }
-
     void SetUp() override
     {
         capture = std::make_unique<LogCapture>(Logger::ERROR);
-        // The game's levels sound their cards and buttons: the game's audio project, silent.
-        ASSERT_TRUE(UseNullAudioDevice());
-        AudioSystem::GetInstance()->Init();
-        BattleTest::SetUp();
+        GameLevelTest::SetUp();
     }
     void TearDown() override
     {
-        BattleTest::TearDown();
-        AudioSystem::GetInstance()->Shutdown();
+        GameLevelTest::TearDown();
         capture.reset();
     }
 

@@ -36,12 +36,8 @@ const std::map<std::string, std::string> kUnsent = {
     {"UnlockDeck", "for the tutorial's data"},
     {"ForceActionTime", "for data"},
     {"ForceStartTime", "for data"},
-    // For the screens: the options switch the window's look (F11 does it directly), the
-    // pause screen closes itself and its space.
-    {"FullscreenWindow", "for the options screen"},
-    {"DecorateWindow", "for the options screen"},
-    {"PauseScreenClosed", "for the pause screen"},
-    {"DestroySpace", "for the pause screen"},
+    // The how-to-play screen's own close; its buttons close it with "DestroySpace".
+    {"HowToPlayScreenClosed", "for data"},
 };
 
 // One call in a text: the name called, whether `new` makes it, where its '(' stands.
@@ -383,18 +379,29 @@ public:
         return false;
     }
 
-    // The names heard that nothing sends.
+    // The names heard that nothing sends; a built name heard, by its head.
     Names Unsent() const
     {
         Names unsent;
         for (const auto& [name, where] : heard)
             if (!IsSent(name))
                 unsent.insert(name);
+        for (const auto& [head, where] : heardHeads)
+        {
+            bool begun = false;
+            for (const auto& [name, from] : sent)
+                begun = begun || name.compare(0, head.size(), head) == 0;
+            for (const std::string& other : sentHeads)
+                begun = begun || other.compare(0, head.size(), head) == 0;
+            if (!begun)
+                unsent.insert(head + "...");
+        }
         return unsent;
     }
 
     // Name -> where it is heard.
     std::map<std::string, std::string> heard;
+    std::map<std::string, std::string> heardHeads;
     std::map<std::string, std::string> sent;
     Names sentHeads;
     Names heardKeys;
@@ -534,8 +541,9 @@ private:
                     bool head = false;
                     if (Literals(argument, values, head))
                     {
+                        // A built name ("Enter" + phase + "Phase"): its head must start some name sent.
                         for (const std::string& value : values)
-                            heard.emplace(value, file.path);
+                            (head ? heardHeads : heard).emplace(value, file.path);
                         found = true;
                         break;
                     }
@@ -657,6 +665,8 @@ TEST(EventNames, TheReaderFindsEachWayOfListeningAndSending)
             EventSystem::Connect(GetOwner(), this, ringEvent, &Bell::OnRing);
             EventSystem::Connect(space, this, "Beat", &Bell::OnBeat);
             EventSystem::Connect(space, this, "Chime", &Bell::OnChime);
+            EventSystem::Connect(space, this, "Round" + std::to_string(7), &Bell::OnRound);
+            EventSystem::Connect(space, this, "Knell" + std::to_string(1), &Bell::OnKnell);
             for (const char* name : {"Tick", "Tock"})
                 EventSystem::Connect(space, this, name, &Bell::OnTick);
             // EventSystem::Connect(space, this, "Hush", &Bell::OnHush);
@@ -691,7 +701,7 @@ TEST(EventNames, TheReaderFindsEachWayOfListeningAndSending)
     for (const auto& [name, where] : names.heard)
         heard.insert(name);
     EXPECT_EQ(heard, (Names{"Beat", "Chime", "Dong", "Ping", "Pong", "Ring", "Round7", "Tick", "Tock"}));
-    EXPECT_EQ(names.Unsent(), (Names{"Dong", "Pong"}));
+    EXPECT_EQ(names.Unsent(), (Names{"Dong", "Knell...", "Pong"}));
 }
 
 TEST(EventNames, EveryNameHeardIsSentByTheProgramOrItsData)
@@ -710,7 +720,13 @@ TEST(EventNames, EveryNameHeardIsSentByTheProgramOrItsData)
 
     for (const std::string& name : names.Unsent())
         if (!kUnsent.count(name))
-            ADD_FAILURE() << "\"" << name << "\" is heard (" << names.heard.at(name) << ") but nothing sends it";
+        {
+            const auto built = names.heardHeads.find(name.substr(0, name.size() - 3));
+            const std::string where = names.heard.count(name) ? names.heard.at(name)
+                                      : built != names.heardHeads.end() ? built->second
+                                                                        : std::string();
+            ADD_FAILURE() << "\"" << name << "\" is heard (" << where << ") but nothing sends it";
+        }
     for (const auto& [name, why] : kUnsent)
     {
         EXPECT_TRUE(names.heard.count(name)) << "\"" << name << "\" is no longer heard; drop it from the list";

@@ -14,7 +14,7 @@ using namespace Halvern::Testing;
 namespace
 {
 // Where the battle puts things (Assets/GameStates/Battle.gstate).
-constexpr float kHandY = -2.05f;
+constexpr float kHandY = -1.9f;
 constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;

@@ -16,7 +16,7 @@ using namespace Halvern::Testing;
 namespace
 {
 // Where the battle puts things (Assets/GameStates/Battle.gstate).
-constexpr float kHandY = -2.05f;
+constexpr float kHandY = -1.9f;
 constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
@@ -265,7 +265,11 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     EXPECT_GE(Count(log, "ShipAnimController: \"hit\", then \"idle\" on PlayerShip"), 1);
     // The viewer showed the deck sorted by name: the five dealt cards are gone from it.
     const std::vector<std::string> shown = ShownByTheDeck(log);
-    EXPECT_EQ(shown.size(), 8u);
+    std::istringstream list(ReadFile("Assets/CardLists/Battle.txt"));
+    std::size_t cards = 0;
+    for (std::string line; std::getline(list, line);)
+        cards += line.find_first_not_of(" \t\r") != std::string::npos;
+    EXPECT_EQ(shown.size(), cards - 5);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << log.substr(log.rfind("CardPileDisplay:"), 200);
     EXPECT_EQ(log.find("Failed to create"), std::string::npos);
 }

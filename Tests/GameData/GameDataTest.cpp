@@ -5,9 +5,11 @@
 // awarded by some level.
 #include "BattleSession.h"
 #include "Capture.h"
+#include "SoundFiles.h"
 
 #include "Animation.h"
 #include "Archetypes.h"
+#include "AudioSystem.h"
 #include "Font.h"
 #include "GameObject.h"
 #include "Json.h"
@@ -40,17 +42,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// Game states that other parts of the game bring with them (the menu and the end
-// screens); named by the levels already, they are checked once they are there.
-const std::set<std::string> kStatesToCome = {"MainMenuScreen", "WinScreen", "LoseScreen"};
-
-// Achievements whose awards come with the levels' event components; every other one
-// must be awarded by some level's data now. Empty this list as the awards arrive.
-const std::set<std::string> kAwardsToCome = {
-    "AWARD_PUPPY",      "AWARD_DOWN_GOES_THE_QUEEN", "AWARD_UNTOUCHABLE",
-    "AWARD_PROLOGUE",   "AWARD_NUCLEAR_REACTION",    "AWARD_NO_TIME_TO_EXPLAIN",
-    "AWARD_LIGHTSPEED", "AWARD_STRATEGY_SHMATEGY",   "AWARD_USUPERVISED"};
 
 // Keys whose texts name things other than files, by what they name.
 const std::set<std::string> kArchetypeKeys = {
@@ -289,10 +280,10 @@ TEST_F(GameData, EverySoundNamedIsInTheAudioProjectsList)
     }
 }
 
-TEST_F(GameData, EveryGameStateNamedIsThereOrStillToCome)
+TEST_F(GameData, EveryGameStateNamedIsThere)
 {
     for (const Named& named : Under(kStateKeys))
-        EXPECT_TRUE(states.count(named.text) || kStatesToCome.count(named.text))
+        EXPECT_TRUE(states.count(named.text))
             << named.file << " names the game state \"" << named.text << "\" (" << named.key << ")";
 }
 
@@ -437,10 +428,14 @@ TEST_F(GameData, EveryGameStateOpensWithoutAnError)
     {
         SCOPED_TRACE(state);
         LogCapture errors(Logger::ERROR);
+        // The menus and battles play music: the game's audio project, on a silent device.
+        ASSERT_TRUE(UseNullAudioDevice());
+        AudioSystem::GetInstance()->Init();
         BattleSession session;
         session.Open(BattleSession::Root(), state);
         session.Step(2);
         session.Close();
+        AudioSystem::GetInstance()->Shutdown();
         EXPECT_EQ(ErrorLines(errors.Text()), "");
     }
 }
@@ -462,15 +457,17 @@ TEST_F(GameData, TheWayThroughLeadsFromTheTutorialToTheWinScreen)
     }
     ASSERT_EQ(way.back(), "WinScreen");
     for (const auto& [level, _] : next)
-        EXPECT_NE(std::find(way.begin(), way.end(), level), way.end()) << level << " is off the way through";
+        // The developers' level is reached by hand only.
+        if (level != "TestBattle")
+            EXPECT_NE(std::find(way.begin(), way.end(), level), way.end()) << level << " is off the way through";
     std::string text;
     for (const std::string& step : way)
         text += (text.empty() ? "" : " > ") + step;
     RecordProperty("way", text);
 }
 
-// Every achievement the game knows is awarded by some level's data, but for those
-// still to come; and every award the data names is one the game knows.
+// Every achievement the game knows is awarded by some level's data, and every award
+// the data names is one the game knows.
 TEST_F(GameData, EveryAchievementIsAwardedBySomeLevel)
 {
     std::set<std::string> known;
@@ -481,17 +478,8 @@ TEST_F(GameData, EveryAchievementIsAwardedBySomeLevel)
         awarded.insert(named.text);
     for (const std::string& name : awarded)
         EXPECT_TRUE(known.count(name)) << name << " is no achievement";
-    std::string awaited;
     for (const std::string& name : known)
-    {
-        if (kAwardsToCome.count(name))
-        {
-            awaited += awarded.count(name) ? "" : " " + name;
-            continue;
-        }
         EXPECT_TRUE(awarded.count(name)) << name << " is awarded by no level";
-    }
-    RecordProperty("awaited", awaited);
 }
 
 } // namespace

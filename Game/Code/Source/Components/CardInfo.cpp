@@ -9,6 +9,7 @@
 #include "Logger.h"
 #include "ParticleEmitter.h"
 #include "Renderer.h"
+#include "ShaderSource.h"
 #include "SkeletonAnim.h"
 #include "SpaceLookup.h"
 #include "Sprite.h"
@@ -72,7 +73,7 @@ Badge MakeBadge(GameObject* face, const std::string& name, glm::vec2 translation
     badge.transform->SetScale(worldScale);
     badge.transform->SetLocalZPos(z);
     badge.sprite = new Sprite("", Sprite::RECT);
-    badge.sprite->SetShaderSource(Renderer::kDefaultShaderPath);
+    badge.sprite->SetShaderSource(ShaderSource::kDefaultPath);
     badge.sprite->SetTexture(texture);
     object->AddComponent(badge.sprite);
     object->AddComponent(new CardDisplay(type));

@@ -6,6 +6,7 @@
 #include "EventSystem.h"
 #include "GameObject.h"
 #include "Renderer.h"
+#include "ShaderSource.h"
 #include "Sprite.h"
 #include "Transform.h"
 #include "UILerpManager.h"
@@ -92,7 +93,7 @@ void StatusEffectDisplay::EnsureIcons(std::size_t n)
         auto* iconTransform = new Transform();
         icon->AddComponent(iconTransform);
         auto* sprite = new Sprite("", Sprite::RECT);
-        sprite->SetShaderSource(Renderer::kDefaultShaderPath);
+        sprite->SetShaderSource(ShaderSource::kDefaultPath);
         icon->AddComponent(sprite);
         GetOwner()->AddChild(icon);
         iconTransform->SetLocalZPos(-0.1f);

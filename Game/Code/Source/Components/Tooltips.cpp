@@ -10,6 +10,7 @@
 #include "Json.h"
 #include "Logger.h"
 #include "Renderer.h"
+#include "ShaderSource.h"
 #include "SpaceLookup.h"
 #include "Sprite.h"
 #include "Text.h"
@@ -182,7 +183,7 @@ void Tooltips::CreateTextBox(const std::string& iconPath)
     if (iconPath.empty())
         return;
     auto* icon = new Sprite("", Sprite::RECT);
-    icon->SetShaderSource(Renderer::kDefaultShaderPath);
+    icon->SetShaderSource(ShaderSource::kDefaultPath);
     icon->SetTexture(iconPath);
     if (GameObject* holder = FirstChild(name))
         holder->AddComponent(icon);
