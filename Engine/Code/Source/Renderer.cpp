@@ -247,6 +247,7 @@ void Renderer::Shutdown()
     DeleteMesh(quadMesh);
     DeleteMesh(circleMesh);
     DeleteMesh(lineMesh);
+    ViewportView::ForgetSharedDepth();
     glLoaded = false;
     currentView = nullptr;
     defaultTextureSource = nullptr;

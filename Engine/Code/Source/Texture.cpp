@@ -152,6 +152,7 @@ void Texture::LoadPixels(const std::string& imagePath)
     height = decoded.height;
     channels = decoded.channels;
     pixels = std::move(decoded.pixels);
+    pixelsReleased = false;
     HV_LOG(Logger::INFO, "Created texture: (file dir : ", imagePath, ")");
 }
 
@@ -172,8 +173,9 @@ void Texture::Upload()
 {
     // Checked before any GL object exists, so a bad image leaves none behind.
     const GLenum format = GetGLFormat();
-    if (!Renderer::glLoaded)
+    if (!Renderer::glLoaded || (pixelsReleased && glTexture && pixels.empty()))
         return;
+    pixelsReleased = false;
     DeleteGL();
     glGenTextures(1, &glTexture);
     glBindTexture(GL_TEXTURE_2D, glTexture);
@@ -188,6 +190,15 @@ void Texture::Upload()
     SetWrap(wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
     HV_CHECK_GL();
+}
+
+void Texture::ReleasePixels()
+{
+    if (!Renderer::glLoaded || !glTexture || pixels.empty())
+        return;
+    pixels.clear();
+    pixels.shrink_to_fit();
+    pixelsReleased = true;
 }
 
 void Texture::SetFilter(FilterMode mode)
@@ -218,6 +229,7 @@ void Texture::SetWrap(WrapMode mode)
 void Texture::Resize(int newWidth, int newHeight)
 {
     pixels.clear();
+    pixelsReleased = false;
     width = newWidth;
     height = newHeight;
     if (!Renderer::glLoaded)
