@@ -14,7 +14,8 @@
 // plain GL through the same passes: every quad transformed once, runs of one
 // target, picture, program and blending as one draw, no depth. BM_Battle/Game
 // and BM_Battle/Floor time each alone. BM_Battle/OurCode is the game's frame
-// with the GL entry points swapped for empty ones: our CPU a frame (goal 1 ms).
+// with the GL entry points swapped for empty ones: our CPU a frame (goal 1 ms),
+// time standing still; BM_Battle/OurCodeInPlay the same with time going on.
 
 #include "BarePasses.h"
 #include "BenchGL.h"
@@ -549,12 +550,55 @@ Floor& TheFloor()
     return *floor;
 }
 
+// The draws one game frame sends the driver, by entry point.
+struct DriverDraws
+{
+    static inline int elements = 0, arrays = 0, elementsInstanced = 0, arraysInstanced = 0;
+    static inline PFNGLDRAWELEMENTSPROC realElements = nullptr;
+    static inline PFNGLDRAWARRAYSPROC realArrays = nullptr;
+    static inline PFNGLDRAWELEMENTSINSTANCEDPROC realElementsInstanced = nullptr;
+    static inline PFNGLDRAWARRAYSINSTANCEDPROC realArraysInstanced = nullptr;
+
+    static int Count(Battle& battle)
+    {
+        elements = arrays = elementsInstanced = arraysInstanced = 0;
+        realElements = glad_glDrawElements;
+        realArrays = glad_glDrawArrays;
+        realElementsInstanced = glad_glDrawElementsInstanced;
+        realArraysInstanced = glad_glDrawArraysInstanced;
+        glad_glDrawElements = [](GLenum m, GLsizei c, GLenum t, const void* i) {
+            ++elements;
+            realElements(m, c, t, i);
+        };
+        glad_glDrawArrays = [](GLenum m, GLint f, GLsizei c) {
+            ++arrays;
+            realArrays(m, f, c);
+        };
+        glad_glDrawElementsInstanced = [](GLenum m, GLsizei c, GLenum t, const void* i, GLsizei n) {
+            ++elementsInstanced;
+            realElementsInstanced(m, c, t, i, n);
+        };
+        glad_glDrawArraysInstanced = [](GLenum m, GLint f, GLsizei c, GLsizei n) {
+            ++arraysInstanced;
+            realArraysInstanced(m, f, c, n);
+        };
+        battle.Frame(0.0f, true);
+        glad_glDrawElements = realElements;
+        glad_glDrawArrays = realArrays;
+        glad_glDrawElementsInstanced = realElementsInstanced;
+        glad_glDrawArraysInstanced = realArraysInstanced;
+        return elements + arrays + elementsInstanced + arraysInstanced;
+    }
+};
+
 void Counters(benchmark::State& state)
 {
     const Battle& battle = TheBattle();
     const Floor& floor = TheFloor();
     state.counters["draws"] = static_cast<double>(Recording().size());
     state.counters["floor_runs"] = static_cast<double>(floor.runs.size());
+    static const int driverDraws = DriverDraws::Count(TheBattle());
+    state.counters["game_driver_draws"] = driverDraws;
     state.counters["units"] = battle.unitsOnBoard;
     state.counters["hand"] = battle.handCards;
     state.counters["particles"] = battle.particles;
@@ -631,6 +675,43 @@ void BM_BattleOurCode(benchmark::State& state)
     state.counters["goal_ms"] = 1.0;
     Counters(state);
 }
+// The same with time going on at 60 frames a second, as in play: the sparks
+// move and die and every unit bursts again each half second, the ship's
+// skeleton plays its idle. Last, as it changes the board's picture.
+void BM_BattleOurCodeInPlay(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Battle& battle = TheBattle();
+    TheFloor();
+    battle.Frame(0.0f, true);
+    glFinish();
+    auto* field = battle.Find<Battlefield>("Battlefield");
+    std::vector<GameObject*> units;
+    for (const bool player : {true, false})
+        for (int r = 0; r < field->rows; ++r)
+            for (int c = 0; c < field->columns; ++c)
+                if (UnitBehavior* unit = Battlefield::UnitOnNode(field->GetNodeObject(r, c, player)))
+                    units.push_back(unit->GetOwner());
+    std::vector<double> frames;
+    double particles = 0.0;
+    {
+        Bench::NoDriver stubs;
+        int frame = 0;
+        for (auto _ : state)
+        {
+            if (frame++ % 30 == 0)
+                for (GameObject* unit : units)
+                    EventSystem::Send(unit, new PlayAnimationEvent("SparkBurst"));
+            const Clock::time_point start = Clock::now();
+            battle.Frame(kStep, false);
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            particles += battle.space->particleManager.liveCount;
+        }
+    }
+    state.counters["median_ms"] = Median(frames);
+    state.counters["goal_ms"] = 1.0;
+    state.counters["mean_particles"] = particles / static_cast<double>(frames.size());
+}
 } // namespace
 
 BENCHMARK(BM_BattleSideBySide)
@@ -641,3 +722,8 @@ BENCHMARK(BM_BattleSideBySide)
 BENCHMARK(BM_BattleGame)->Name("BM_Battle/Game")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BattleFloor)->Name("BM_Battle/Floor")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BattleOurCode)->Name("BM_Battle/OurCode")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BattleOurCodeInPlay)
+    ->Name("BM_Battle/OurCodeInPlay")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3000);

@@ -3,6 +3,7 @@
 #include "HalvernObject.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace Halvern
 class MouseButtonEvent;
 class NamedEvent;
 class Space;
+class TextureSource;
 
 // Where a new space goes in the front-to-back list.
 enum class SpacePlacement : std::int32_t
@@ -87,6 +89,9 @@ private:
 
     void RelayMouseButton(const MouseButtonEvent* event, const char* name);
     void DeleteSpace(Space* space);
+    // Lets the GL textures of these pictures go where no space and no
+    // prototype shows them any more.
+    void ReleasePicturesNoneShows(const std::set<TextureSource*>& candidates);
 
     std::vector<Space*> spaces;
     std::vector<SpaceRequest*> creationQueue;

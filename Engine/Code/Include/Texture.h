@@ -59,6 +59,12 @@ public:
     void ReleasePixels();
     // The pixels were released and live in the GL texture alone.
     bool PixelsReleased() const { return pixelsReleased; }
+    // Gives the GL texture of an image file back while nothing shows it (its
+    // pixels released already); Restore, before its next draw, decodes and
+    // uploads it again as it was. Nothing otherwise.
+    void Evict();
+    void Restore();
+    bool Evicted() const { return evicted; }
     GLenum GetGLFormat() const;
     void SetFilter(FilterMode mode);
     void SetWrap(WrapMode mode);
@@ -86,6 +92,7 @@ private:
     // The GL texture has its mipmap levels; until then level 0 is its only one.
     bool mipmapped = false;
     bool pixelsReleased = false;
+    bool evicted = false;
 };
 
 template <>

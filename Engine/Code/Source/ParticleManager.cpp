@@ -204,7 +204,11 @@ glm::mat4 WorldOf(const glm::vec3& translation, const glm::vec2& scale, float ro
 TextureSource* TextureOf(const Particle& particle)
 {
     TextureSource* texture = particle.pattern->texture;
-    return texture == nullptr || texture->diffuse == nullptr ? Renderer::defaultTextureSource : texture;
+    if (texture == nullptr || texture->diffuse == nullptr)
+        return Renderer::defaultTextureSource;
+    if (texture->diffuse->Evicted())
+        texture->diffuse->Restore();
+    return texture;
 }
 // The particles from first up to last in one instanced draw of the twin.
 void DrawRun(const Particle* first, const Particle* last, Texture& texture, ShaderSource& twin, unsigned buffer,

@@ -365,6 +365,9 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     if (stock && tint.a <= 0.0f)
         return;
     Texture* texture = textureSource->diffuse;
+    // Given back while nothing showed it: here again before anything reads it.
+    if (texture != nullptr && texture->Evicted())
+        texture->Restore();
     if (drawRecorder != nullptr)
         drawRecorder(DrawRecord{mesh, mode, world, texture, shader, tint, cell ? *cell : CellOf(*shader)});
     // Only draws that leave the program and texture to the renderer: a caller

@@ -1,11 +1,14 @@
 #include "SpaceManager.h"
 
+#include "Archetypes.h"
 #include "Engine.h"
 #include "EventSystem.h"
+#include "GameObject.h"
 #include "InputManager.h"
 #include "Mesh.h"
 #include "Renderer.h"
 #include "Space.h"
+#include "Sprite.h"
 #include "Texture.h"
 #include "TextureSource.h"
 #include "ViewportView.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <set>
 
 namespace Halvern
 {
@@ -168,16 +172,53 @@ void SpaceManager::Shutdown()
     removalQueue.clear();
 }
 
+namespace
+{
+// The picture sources the object's sprites and its descendants' show.
+void CollectPictures(const GameObject* object, std::set<TextureSource*>& pictures)
+{
+    for (const Sprite* sprite : object->GetComponents<Sprite>())
+        if (sprite->textureSource != nullptr)
+            pictures.insert(sprite->textureSource);
+    for (const GameObject* child : object->GetChildren())
+        CollectPictures(child, pictures);
+}
+} // namespace
+
 void SpaceManager::DeleteSpace(Space* space)
 {
     // An entry may name a space that is gone already; it must not be touched.
     auto found = std::find(spaces.begin(), spaces.end(), space);
     if (found == spaces.end())
         return;
+    std::set<TextureSource*> shown;
+    for (const GameObject* object : space->objectManager.GetActiveObjects())
+        CollectPictures(object, shown);
     space->Shutdown();
     space->Unload();
     delete space;
     spaces.erase(found);
+    ReleasePicturesNoneShows(shown);
+}
+
+void SpaceManager::ReleasePicturesNoneShows(const std::set<TextureSource*>& candidates)
+{
+    if (!Renderer::glLoaded || candidates.empty())
+        return;
+    // What the other spaces and the prototypes still show stays; the rest
+    // gives its GL texture back and comes back when drawn again.
+    std::set<TextureSource*> kept;
+    for (const Space* other : spaces)
+        for (const GameObject* object : other->objectManager.GetActiveObjects())
+            CollectPictures(object, kept);
+    for (const auto& [name, prototype] : Archetypes::GetInstance()->prototypesByName)
+        if (prototype != nullptr)
+            CollectPictures(prototype, kept);
+    for (TextureSource* source : candidates)
+        if (!kept.count(source) && source != Renderer::defaultTextureSource)
+            for (Texture* texture : {source->diffuse, source->specular, source->normal})
+                if (texture != nullptr)
+                    texture->Evict();
 }
 
 void SpaceManager::AddSpace(const std::string& name, const std::string& gameStateFile, Space* reference)

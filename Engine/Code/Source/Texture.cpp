@@ -74,6 +74,7 @@ void Texture::Bind()
 {
     if (!Renderer::glLoaded)
         return;
+    Restore();
     glBindTexture(GL_TEXTURE_2D, glTexture);
     HV_CHECK_GL();
 }
@@ -199,6 +200,32 @@ void Texture::ReleasePixels()
     pixels.clear();
     pixels.shrink_to_fit();
     pixelsReleased = true;
+}
+
+void Texture::Evict()
+{
+    if (!Renderer::glLoaded || !pixelsReleased || !glTexture || path.empty())
+        return;
+    DeleteGL();
+    mipmapped = false;
+    evicted = true;
+}
+
+void Texture::Restore()
+{
+    if (!evicted)
+        return;
+    evicted = false;
+    try
+    {
+        LoadPixels(path);
+    }
+    catch (const std::exception&)
+    {
+        return; // logged; drawn as a texture that failed to load
+    }
+    Upload();
+    ReleasePixels();
 }
 
 void Texture::SetFilter(FilterMode mode)
