@@ -88,10 +88,12 @@ private:
     SpaceManager();
 
     void RelayMouseButton(const MouseButtonEvent* event, const char* name);
-    void DeleteSpace(Space* space);
-    // Lets the GL textures of these pictures go where no space and no
-    // prototype shows them any more.
-    void ReleasePicturesNoneShows(const std::set<TextureSource*>& candidates);
+    // A removal in play also lets the GL textures of its pictures go where
+    // nothing shows them any more; the shutdown does not.
+    void DeleteSpace(Space* space, bool releasePictures = false);
+    // The texture sources of these paths give their GL textures back unless
+    // a space or a prototype still shows them.
+    void ReleasePicturesNoneShows(const std::set<std::string>& paths);
 
     std::vector<Space*> spaces;
     std::vector<SpaceRequest*> creationQueue;
