@@ -563,3 +563,38 @@ TEST_F(SpaceGL, AMeshUpdatedBetweenTwoDrawsOfOnePassShowsBothShapes)
     EXPECT_TRUE(RgbIs(image, 512, 180, kWhiteRgb)) << "the shape after it";
     EXPECT_TRUE(RgbIs(image, 320, 180, kBlackRgb));
 }
+
+// A picture that only a removed space showed gives its GL texture back; one
+// another space still shows keeps it. Shown again, the picture comes back and
+// draws exactly as it did.
+TEST_F(SpaceGL, APictureNoSpaceShowsAnyMoreGivesBackItsTextureAndComesBackTheSame)
+{
+    const std::string only = "Assets/Textures/Battle/Backdrop.png.meta";
+    const std::string shared = "Assets/Textures/Battlefield/UnitNode.png.meta";
+    Space* main = MakeSpace("MainSpace");
+    AddRect(main, {2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f), 0.0f, shared);
+    Space* overlay = MakeSpace("Overlay");
+    AddRect(overlay, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f), 0.0f, only);
+    AddRect(overlay, {2.5f, 0.0f}, {2.0f, 2.0f}, glm::vec4(1.0f), 0.0f, shared);
+    Frame();
+    const Image before = ReadWindow();
+    ASSERT_GT(before.CountLit(), 0);
+    Texture* onlyTexture = ResourceManager::GetInstance()->Get<TextureSource>(only)->diffuse;
+    Texture* sharedTexture = ResourceManager::GetInstance()->Get<TextureSource>(shared)->diffuse;
+    ASSERT_NE(onlyTexture->glTexture, 0u);
+
+    manager->RemoveSpace("Overlay");
+    Frame();
+    EXPECT_TRUE(onlyTexture->Evicted());
+    EXPECT_EQ(onlyTexture->glTexture, 0u);
+    EXPECT_FALSE(sharedTexture->Evicted()) << "the main space still shows it";
+    EXPECT_NE(sharedTexture->glTexture, 0u);
+
+    overlay = MakeSpace("Overlay");
+    AddRect(overlay, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f), 0.0f, only);
+    AddRect(overlay, {2.5f, 0.0f}, {2.0f, 2.0f}, glm::vec4(1.0f), 0.0f, shared);
+    Frame();
+    EXPECT_FALSE(onlyTexture->Evicted());
+    EXPECT_NE(onlyTexture->glTexture, 0u);
+    EXPECT_EQ(ReadWindow().CountDiffering(before), 0);
+}

@@ -159,3 +159,38 @@ TEST_F(RenderGL, MipmapsAreMadeByTheFirstDrawThatShrinksTheTexture)
     EXPECT_EQ(drawn(lazySource, small), drawn(eagerSource, small));
     EXPECT_FALSE(lazy->NeedsMipmaps()) << "shrunk: levels made";
 }
+
+// A picture a texture source loads lets its CPU copy go once the GPU holds
+// it, and draws exactly as a texture that keeps its pixels: plain, shrunk
+// (mipmaps made on the GPU) and after a second upload.
+TEST_F(RenderGL, APictureWhosePixelsWentDrawsAsOneThatKeptThem)
+{
+    TextureSource* source = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Checker.png.meta");
+    ASSERT_NE(source->diffuse->glTexture, 0u);
+    EXPECT_TRUE(source->diffuse->pixels.empty());
+    EXPECT_TRUE(source->diffuse->PixelsReleased());
+    EXPECT_EQ(source->diffuse->width, 2);
+    EXPECT_EQ(source->diffuse->channels, 4);
+
+    Texture kept(kRenderFixtures + "Checker.png");
+    kept.Load();
+    ASSERT_FALSE(kept.pixels.empty());
+    kept.SetFilter(source->filter);
+    kept.SetWrap(source->wrap);
+    TextureSource keeping(&kept);
+
+    const auto picture = [&](TextureSource* drawn, float size) {
+        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(3, 5, size, size), drawn);
+        return Read();
+    };
+    for (float size : {40.0f, 1.5f})
+    {
+        const Image released = picture(source, size);
+        EXPECT_EQ(picture(&keeping, size).CountDiffering(released), 0) << "size " << size;
+        EXPECT_GT(released.CountLit(), 0) << "size " << size;
+    }
+    const Image before = picture(source, 40.0f);
+    source->diffuse->Upload();
+    EXPECT_EQ(picture(source, 40.0f).CountDiffering(before), 0) << "a second upload keeps the picture";
+}

@@ -194,3 +194,75 @@ TEST_F(RenderGL, ViewsWithoutOpenGLMakeNoGLObjects)
     view.reset();
     EXPECT_NE(framebuffer, 0u);
 }
+
+namespace
+{
+GLint DepthWidth(GLuint renderbuffer)
+{
+    GLint width = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return width;
+}
+} // namespace
+
+// Views of one size share one depth-stencil renderbuffer: each pass clears it
+// first, so each still depth-tests only what it draws itself. A resize moves a
+// view to the storage of its new size; the last view of a size frees it.
+TEST_F(RenderGL, ViewsOfOneSizeShareTheirDepthAndEachPassSeesOnlyItsOwn)
+{
+    auto other = std::make_unique<ViewportView>(64.0f, 64.0f, 1.0f);
+    Texture otherTexture;
+    otherTexture.width = 64;
+    otherTexture.height = 64;
+    other->AttachTexture(0, &otherTexture);
+    ASSERT_NE(target->renderbuffer, 0u);
+    EXPECT_EQ(other->renderbuffer, target->renderbuffer);
+    const GLuint shared = target->renderbuffer;
+
+    const auto quad = [&](float x0, float w, float z) {
+        glm::mat4 world = PixelRect(x0, 0, w, 64);
+        world[3][2] = z;
+        return world;
+    };
+    // A near quad over the whole of one view, then a far one over the whole
+    // of the other: the second pass is not hidden by the first one's depth.
+    Renderer::SetView(target.get());
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, quad(0, 64, -0.5f));
+    EXPECT_EQ(Read().CountLit(), 64 * 64);
+    PixelBase(*other);
+    Renderer::SetView(other.get());
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, quad(0, 64, 0.5f));
+    std::vector<unsigned char> rgba(64 * 64 * 4, 0);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_EQ(std::count(rgba.begin(), rgba.end(), 255), 64 * 64 * 4);
+
+    // Within one pass the depth still tests: a near red quad over the left
+    // half stays in front of a far white one over the whole.
+    Renderer::SetView(target.get());
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, quad(0, 32, -0.5f), nullptr, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    Draw(Renderer::quadMesh, Renderer::FILL, quad(0, 64, 0.5f));
+    Read();
+    EXPECT_TRUE(PixelIs(image, 10, 32, glm::u8vec4(255, 0, 0, 255)));
+    EXPECT_TRUE(PixelIs(image, 50, 32, kWhite));
+
+    other->Resize(32.0f, 32.0f);
+    EXPECT_NE(other->renderbuffer, shared);
+    EXPECT_EQ(DepthWidth(other->renderbuffer), 32);
+    EXPECT_EQ(target->renderbuffer, shared);
+    EXPECT_EQ(DepthWidth(shared), 64);
+    glBindFramebuffer(GL_FRAMEBUFFER, other->framebuffer);
+    EXPECT_EQ(Attached(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+              static_cast<GLint>(other->renderbuffer));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const GLuint own = other->renderbuffer;
+    other.reset();
+    EXPECT_FALSE(glIsRenderbuffer(own)) << "its size's last view frees it";
+    EXPECT_TRUE(glIsRenderbuffer(shared)) << "still the fixture's target's";
+}

@@ -46,6 +46,11 @@ public:
         if (atlas != nullptr)
             for (std::size_t i = 0; i < glyphs.size(); ++i)
                 glyphs[i]->cell = atlas->cells[i];
+        // Packed and uploaded: the GPU holds every bitmap from here on.
+        for (const Glyph* glyph : glyphs)
+            glyph->textureSource->diffuse->ReleasePixels();
+        if (atlas != nullptr)
+            atlas->textureSource->diffuse->ReleasePixels();
         return atlas;
     }
     ~GlyphAtlas();

@@ -45,6 +45,20 @@ public:
         glm::vec2 offset{0.0f};
     };
 
+    // One draw as it was asked of the renderer, the shader, texture and cell
+    // resolved: what a recorder hears (the battle-frame benchmark replays a
+    // frame from these in plain GL).
+    struct DrawRecord
+    {
+        const Mesh* mesh = nullptr;
+        RenderMode mode = FILL;
+        glm::mat4 world{1.0f};
+        const Texture* texture = nullptr;
+        const ShaderSource* shader = nullptr;
+        glm::vec4 tint{1.0f};
+        FrameCell cell;
+    };
+
     // Loads OpenGL through GLFW's procedure lookup, sets the pipeline state
     // and builds the quad, circle and line meshes.
     static void Init();
@@ -113,6 +127,10 @@ public:
     // False: every draw goes to the driver at once, one per mesh (the
     // reference the batched path is checked against).
     static bool batching;
+
+    // Hears every draw that reaches the driver while set, in the current view
+    // and GL state of that draw; null in play.
+    static void (*drawRecorder)(const DrawRecord& record);
 
     // Where pending errors are read from; tests may queue their own.
     static GLenum (*getError)();

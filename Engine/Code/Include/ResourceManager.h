@@ -43,6 +43,8 @@ public:
 
     // Whether a request for the path finds its resource cached.
     bool IsCached(const std::string& path) const;
+    // The cached resource of the path, or null; asks nothing and logs nothing.
+    Resource* Cached(const std::string& path) const;
 
     // Folder prefix of every request; empty.
     const std::string& GetRootFolder() const { return rootFolder; }

@@ -3,6 +3,7 @@
 #include "HalvernObject.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace Halvern
 class MouseButtonEvent;
 class NamedEvent;
 class Space;
+class TextureSource;
 
 // Where a new space goes in the front-to-back list.
 enum class SpacePlacement : std::int32_t
@@ -86,7 +88,12 @@ private:
     SpaceManager();
 
     void RelayMouseButton(const MouseButtonEvent* event, const char* name);
-    void DeleteSpace(Space* space);
+    // A removal in play also lets the GL textures of its pictures go where
+    // nothing shows them any more; the shutdown does not.
+    void DeleteSpace(Space* space, bool releasePictures = false);
+    // The texture sources of these paths give their GL textures back unless
+    // a space or a prototype still shows them.
+    void ReleasePicturesNoneShows(const std::set<std::string>& paths);
 
     std::vector<Space*> spaces;
     std::vector<SpaceRequest*> creationQueue;

@@ -52,7 +52,19 @@ public:
     static void DropDecodedAhead();
     // (Re)creates the GL texture from the pixels, or storage only when there
     // are none. Throws on a channel count other than 1, 3 or 4, GL or not.
+    // Once the pixels are released the GL texture is kept as it is.
     void Upload();
+    // Frees the CPU copy of the pixels once the GL texture holds them; while
+    // OpenGL is not loaded they stay, for nothing else holds the picture.
+    void ReleasePixels();
+    // The pixels were released and live in the GL texture alone.
+    bool PixelsReleased() const { return pixelsReleased; }
+    // Gives the GL texture of an image file back while nothing shows it (its
+    // pixels released already); Restore, before its next draw, decodes and
+    // uploads it again as it was. Nothing otherwise.
+    void Evict();
+    void Restore();
+    bool Evicted() const { return evicted; }
     GLenum GetGLFormat() const;
     void SetFilter(FilterMode mode);
     void SetWrap(WrapMode mode);
@@ -79,6 +91,8 @@ private:
 
     // The GL texture has its mipmap levels; until then level 0 is its only one.
     bool mipmapped = false;
+    bool pixelsReleased = false;
+    bool evicted = false;
 };
 
 template <>

@@ -25,7 +25,8 @@ public:
     void Bind();
     // Attaches a texture of the view's pixel size as the next colour target
     // (kind 0, the only kind), making the framebuffer and, unless the view
-    // needs no depth, its depth-stencil renderbuffer on first use. The texture
+    // needs no depth, its depth-stencil renderbuffer on first use (one for
+    // every view of that size, as each pass clears it first). The texture
     // stays its owner's.
     void AttachTexture(int kind, Texture* texture);
 
@@ -69,8 +70,16 @@ public:
     // first attachment.
     bool deferStorage = false;
 
+    // Forgets the shared depth-stencil renderbuffers: their context is ending.
+    static void ForgetSharedDepth();
+
 private:
     void StorePixelSize();
+    // The shared depth of the view's pixel size, and the generation of the
+    // shared set it came from (a view outliving its context gives back nothing).
+    void AcquireDepth();
+    void ReleaseDepth();
+    unsigned depthGeneration = 0;
     // The GL side of an attachment: the texture's storage, the framebuffer
     // (and depth) on first use, the colour attachment.
     void AttachToFramebuffer(Texture* texture);

@@ -204,10 +204,15 @@ glm::mat4 WorldOf(const glm::vec3& translation, const glm::vec2& scale, float ro
 TextureSource* TextureOf(const Particle& particle)
 {
     TextureSource* texture = particle.pattern->texture;
-    return texture == nullptr || texture->diffuse == nullptr ? Renderer::defaultTextureSource : texture;
+    if (texture == nullptr || texture->diffuse == nullptr)
+        return Renderer::defaultTextureSource;
+    if (texture->diffuse->Evicted())
+        texture->diffuse->Restore();
+    return texture;
 }
 // The particles from first up to last in one instanced draw of the twin.
-void DrawRun(const Particle* first, const Particle* last, Texture& texture, ShaderSource& twin, unsigned buffer)
+void DrawRun(const Particle* first, const Particle* last, Texture& texture, ShaderSource& twin, unsigned buffer,
+             ShaderSource& program)
 {
     static std::vector<ParticleInstance> instances;
     instances.clear();
@@ -215,8 +220,11 @@ void DrawRun(const Particle* first, const Particle* last, Texture& texture, Shad
     {
         const Particle& p = *particle;
         const glm::vec3 translation(p.position, p.z);
-        Renderer::PrepareTexture(Renderer::quadMesh, WorldOf(translation, p.scale, p.rotation), &texture,
-                                 Renderer::FrameCell{});
+        const glm::mat4 world = WorldOf(translation, p.scale, p.rotation);
+        Renderer::PrepareTexture(Renderer::quadMesh, world, &texture, Renderer::FrameCell{});
+        if (Renderer::drawRecorder != nullptr)
+            Renderer::drawRecorder(Renderer::DrawRecord{Renderer::quadMesh, Renderer::FILL, world, &texture, &program,
+                                                        p.color, Renderer::FrameCell{}});
         instances.push_back(ParticleInstance{glm::vec4(translation, p.rotation), p.scale, p.color});
     }
     const ViewportView& view = *Renderer::currentView;
@@ -268,7 +276,7 @@ void ParticleManager::Draw()
                 ++end;
             if (end - i > 1 && texture != nullptr && texture->diffuse != nullptr)
             {
-                DrawRun(&pool[i], &pool[0] + end, *texture->diffuse, *twin, buffer);
+                DrawRun(&pool[i], &pool[0] + end, *texture->diffuse, *twin, buffer, *program);
                 program->Bind();
             }
             else

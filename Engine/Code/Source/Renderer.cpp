@@ -24,6 +24,7 @@ namespace Halvern
 {
 
 bool Renderer::glLoaded = false;
+void (*Renderer::drawRecorder)(const DrawRecord& record) = nullptr;
 ViewportView* Renderer::currentView = nullptr;
 Mesh* Renderer::quadMesh = nullptr;
 Mesh* Renderer::circleMesh = nullptr;
@@ -247,6 +248,7 @@ void Renderer::Shutdown()
     DeleteMesh(quadMesh);
     DeleteMesh(circleMesh);
     DeleteMesh(lineMesh);
+    ViewportView::ForgetSharedDepth();
     glLoaded = false;
     currentView = nullptr;
     defaultTextureSource = nullptr;
@@ -363,6 +365,11 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     if (stock && tint.a <= 0.0f)
         return;
     Texture* texture = textureSource->diffuse;
+    // Given back while nothing showed it: here again before anything reads it.
+    if (texture != nullptr && texture->Evicted())
+        texture->Restore();
+    if (drawRecorder != nullptr)
+        drawRecorder(DrawRecord{mesh, mode, world, texture, shader, tint, cell ? *cell : CellOf(*shader)});
     // Only draws that leave the program and texture to the renderer: a caller
     // that binds them itself may be setting other GL state around the draw too.
     if (stock && batch.scopes > 0 && batching && (flags & BIND_ALL) == BIND_ALL && texture && texture->glTexture &&

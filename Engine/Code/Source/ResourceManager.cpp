@@ -60,7 +60,12 @@ Resource* ResourceManager::Find(const std::string& fullPath) const
 
 bool ResourceManager::IsCached(const std::string& path) const
 {
-    return Find(rootFolder.empty() ? path : rootFolder + "/" + path) != nullptr;
+    return Cached(path) != nullptr;
+}
+
+Resource* ResourceManager::Cached(const std::string& path) const
+{
+    return Find(rootFolder.empty() ? path : rootFolder + "/" + path);
 }
 
 void ResourceManager::LogHit(const std::string& fullPath)

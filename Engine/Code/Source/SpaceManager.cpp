@@ -1,11 +1,15 @@
 #include "SpaceManager.h"
 
+#include "Archetypes.h"
 #include "Engine.h"
 #include "EventSystem.h"
+#include "GameObject.h"
 #include "InputManager.h"
 #include "Mesh.h"
 #include "Renderer.h"
+#include "ResourceManager.h"
 #include "Space.h"
+#include "Sprite.h"
 #include "Texture.h"
 #include "TextureSource.h"
 #include "ViewportView.h"
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <set>
 
 namespace Halvern
 {
@@ -57,7 +62,7 @@ void SpaceManager::Update(float dt)
     std::vector<Space*> removals;
     removals.swap(removalQueue);
     for (Space* space : removals)
-        DeleteSpace(space);
+        DeleteSpace(space, true);
 
     // Walked as a copy: handlers may queue spaces, never change the list itself.
     const std::vector<Space*> walked = spaces;
@@ -168,16 +173,69 @@ void SpaceManager::Shutdown()
     removalQueue.clear();
 }
 
-void SpaceManager::DeleteSpace(Space* space)
+namespace
+{
+// The picture sources the object's sprites and its descendants' show.
+void CollectPictures(const GameObject* object, std::set<TextureSource*>& pictures)
+{
+    for (const Sprite* sprite : object->GetComponents<Sprite>())
+        if (sprite->textureSource != nullptr)
+            pictures.insert(sprite->textureSource);
+    for (const GameObject* child : object->GetChildren())
+        CollectPictures(child, pictures);
+}
+
+// The texture-source paths the object's sprites and its descendants name.
+void CollectPicturePaths(const GameObject* object, std::set<std::string>& paths)
+{
+    for (const Sprite* sprite : object->GetComponents<Sprite>())
+        if (!sprite->textureDir.empty())
+            paths.insert(sprite->textureDir);
+    for (const GameObject* child : object->GetChildren())
+        CollectPicturePaths(child, paths);
+}
+} // namespace
+
+void SpaceManager::DeleteSpace(Space* space, bool releasePictures)
 {
     // An entry may name a space that is gone already; it must not be touched.
     auto found = std::find(spaces.begin(), spaces.end(), space);
     if (found == spaces.end())
         return;
+    std::set<std::string> shown;
+    if (releasePictures)
+        for (const GameObject* object : space->objectManager.GetActiveObjects())
+            CollectPicturePaths(object, shown);
     space->Shutdown();
     space->Unload();
     delete space;
     spaces.erase(found);
+    ReleasePicturesNoneShows(shown);
+}
+
+void SpaceManager::ReleasePicturesNoneShows(const std::set<std::string>& paths)
+{
+    if (!Renderer::glLoaded || paths.empty())
+        return;
+    // What the other spaces and the prototypes still show stays; the rest
+    // gives its GL texture back and comes back when drawn again. Looked up by
+    // path: only what the resource manager holds is let go.
+    std::set<TextureSource*> kept;
+    for (const Space* other : spaces)
+        for (const GameObject* object : other->objectManager.GetActiveObjects())
+            CollectPictures(object, kept);
+    for (const auto& [name, prototype] : Archetypes::GetInstance()->prototypesByName)
+        if (prototype != nullptr)
+            CollectPictures(prototype, kept);
+    for (const std::string& path : paths)
+    {
+        auto* source = dynamic_cast<TextureSource*>(ResourceManager::GetInstance()->Cached(path));
+        if (source == nullptr || kept.count(source) || source == Renderer::defaultTextureSource)
+            continue;
+        for (Texture* texture : {source->diffuse, source->specular, source->normal})
+            if (texture != nullptr)
+                texture->Evict();
+    }
 }
 
 void SpaceManager::AddSpace(const std::string& name, const std::string& gameStateFile, Space* reference)

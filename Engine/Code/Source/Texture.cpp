@@ -74,6 +74,7 @@ void Texture::Bind()
 {
     if (!Renderer::glLoaded)
         return;
+    Restore();
     glBindTexture(GL_TEXTURE_2D, glTexture);
     HV_CHECK_GL();
 }
@@ -152,6 +153,7 @@ void Texture::LoadPixels(const std::string& imagePath)
     height = decoded.height;
     channels = decoded.channels;
     pixels = std::move(decoded.pixels);
+    pixelsReleased = false;
     HV_LOG(Logger::INFO, "Created texture: (file dir : ", imagePath, ")");
 }
 
@@ -172,8 +174,9 @@ void Texture::Upload()
 {
     // Checked before any GL object exists, so a bad image leaves none behind.
     const GLenum format = GetGLFormat();
-    if (!Renderer::glLoaded)
+    if (!Renderer::glLoaded || (pixelsReleased && glTexture && pixels.empty()))
         return;
+    pixelsReleased = false;
     DeleteGL();
     glGenTextures(1, &glTexture);
     glBindTexture(GL_TEXTURE_2D, glTexture);
@@ -188,6 +191,41 @@ void Texture::Upload()
     SetWrap(wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
     HV_CHECK_GL();
+}
+
+void Texture::ReleasePixels()
+{
+    if (!Renderer::glLoaded || !glTexture || pixels.empty())
+        return;
+    pixels.clear();
+    pixels.shrink_to_fit();
+    pixelsReleased = true;
+}
+
+void Texture::Evict()
+{
+    if (!Renderer::glLoaded || !pixelsReleased || !glTexture || path.empty())
+        return;
+    DeleteGL();
+    mipmapped = false;
+    evicted = true;
+}
+
+void Texture::Restore()
+{
+    if (!evicted)
+        return;
+    evicted = false;
+    try
+    {
+        LoadPixels(path);
+    }
+    catch (const std::exception&)
+    {
+        return; // logged; drawn as a texture that failed to load
+    }
+    Upload();
+    ReleasePixels();
 }
 
 void Texture::SetFilter(FilterMode mode)
@@ -218,6 +256,7 @@ void Texture::SetWrap(WrapMode mode)
 void Texture::Resize(int newWidth, int newHeight)
 {
     pixels.clear();
+    pixelsReleased = false;
     width = newWidth;
     height = newHeight;
     if (!Renderer::glLoaded)

@@ -71,6 +71,8 @@ void TextureSource::Load()
         texture->Load();
         texture->SetFilter(filter);
         texture->SetWrap(wrap);
+        // The GPU holds the picture now (mipmaps are made there too).
+        texture->ReleasePixels();
         image.texture = texture.release();
     }
 }

@@ -8,10 +8,78 @@
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace Halvern
 {
+
+namespace
+{
+// Depth-stencil storage shared by every view of one size. A view's depth
+// lives for one pass only (each pass clears it first, and the views are drawn
+// one after another), so one renderbuffer serves them all and each space no
+// longer holds a whole screen of depth of its own.
+struct SharedDepth
+{
+    GLuint name = 0;
+    int users = 0;
+};
+
+struct SharedDepths
+{
+    std::map<std::pair<int, int>, SharedDepth> bySize;
+    // Starts at 1, so a view that never took a share holds generation 0.
+    unsigned generation = 1;
+};
+
+SharedDepths& Depths()
+{
+    static SharedDepths depths;
+    return depths;
+}
+} // namespace
+
+void ViewportView::ForgetSharedDepth()
+{
+    Depths().bySize.clear();
+    ++Depths().generation;
+}
+
+void ViewportView::AcquireDepth()
+{
+    SharedDepth& depth = Depths().bySize[{pixelWidth, pixelHeight}];
+    if (depth.name == 0)
+    {
+        glGenRenderbuffers(1, &depth.name);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth.name);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    ++depth.users;
+    renderbuffer = depth.name;
+    depthGeneration = Depths().generation;
+}
+
+void ViewportView::ReleaseDepth()
+{
+    if (renderbuffer != 0 && depthGeneration == Depths().generation)
+    {
+        auto& bySize = Depths().bySize;
+        for (auto it = bySize.begin(); it != bySize.end(); ++it)
+            if (it->second.name == renderbuffer)
+            {
+                if (--it->second.users <= 0)
+                {
+                    glDeleteRenderbuffers(1, &it->second.name);
+                    bySize.erase(it);
+                }
+                break;
+            }
+    }
+    renderbuffer = 0;
+}
 
 ViewportView::ViewportView(float width, float height, float aspectRatio)
     : width(width), height(height), aspectRatio(aspectRatio), scissorMax(width, height),
@@ -25,8 +93,7 @@ ViewportView::~ViewportView()
 {
     if (!Renderer::glLoaded)
         return;
-    if (renderbuffer)
-        glDeleteRenderbuffers(1, &renderbuffer);
+    ReleaseDepth();
     if (framebuffer)
         glDeleteFramebuffers(1, &framebuffer);
     renderbuffer = 0;
@@ -58,9 +125,13 @@ void ViewportView::Resize(float newWidth, float newHeight)
         StorePixelSize();
         if (renderbuffer && changed)
         {
-            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
-            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            ReleaseDepth();
+            AcquireDepth();
+            GLint bound = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
         }
         HV_CHECK_GL();
     }
@@ -153,10 +224,7 @@ void ViewportView::AttachToFramebuffer(Texture* texture)
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         if (needsDepth)
         {
-            glGenRenderbuffers(1, &renderbuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, pixelWidth, pixelHeight);
-            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            AcquireDepth();
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
         }
     }
