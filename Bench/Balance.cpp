@@ -21,6 +21,7 @@
 #include "BattleSession.h"
 
 #include "AcidDebuff.h"
+#include "AudioSystem.h"
 #include "Battlefield.h"
 #include "EncounterEnemySpawner.h"
 #include "GameObject.h"
@@ -239,6 +240,11 @@ struct Result
 
 Result PlayOne(const Job& job)
 {
+    // The levels name the game's audio events: its project is loaded, without a device,
+    // so no mixing thread runs across the greedy player's forks.
+    unsetenv("ALSOFT_CONF");
+    setenv("ALSOFT_DRIVERS", "none-here", 1);
+    AudioSystem::GetInstance()->Init();
     BattleSession session;
     session.Open(BattleSession::Root(), job.level, static_cast<std::uint32_t>(job.seed) * 7919u);
     BattleDriver driver(session);
@@ -263,6 +269,7 @@ Result PlayOne(const Job& job)
     result.played = outcome.played;
     std::strncpy(result.winScene, outcome.winScene.c_str(), sizeof result.winScene - 1);
     session.Close();
+    AudioSystem::GetInstance()->Shutdown();
     return result;
 }
 

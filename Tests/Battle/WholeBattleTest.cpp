@@ -21,7 +21,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,19 +28,6 @@ namespace Halvern::Testing
 {
 namespace
 {
-
-// The log without the lines of a skeleton's atlas page: its picture is fetched as a
-// resource, whose file is first read as JSON and fails, which the parser logs as an
-// error before the picture loads.
-std::string WithoutAtlasPages(const std::string& log)
-{
-    std::istringstream lines(log);
-    std::string kept, line;
-    while (std::getline(lines, line))
-        if (line.find("\"Assets/Skeletons/") == std::string::npos || line.find(".png\"") == std::string::npos)
-            kept += line + "\n";
-    return kept;
-}
 
 class WholeBattle : public GameLevelTest
 {
@@ -142,7 +128,7 @@ TEST_P(WholeBattle, AScriptedPlayerReachesAWinOrALossWithoutAnError)
         EXPECT_EQ(scene, "LoseScreen");
     if (scene == "WinScreen" || scene == "LoseScreen")
         BackToTheMenu(scene == "WinScreen");
-    EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
+    EXPECT_EQ(capture->Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WholeBattle, testing::Values("Tutorial", "Battle", "Battle2", "Battle3"));
@@ -204,7 +190,7 @@ TEST_P(TutorialAwards, TheTutorialsAwardsReachTheStoreAndASecondPlayLeavesItAsIt
         EXPECT_TRUE(driver.Run(&BattleDriver::PlayFirstLegal).won);
     }
     EXPECT_EQ(Store(), stored);
-    EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
+    EXPECT_EQ(capture->Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialAwards, testing::Values("Tutorial"));
@@ -222,7 +208,7 @@ TEST_P(IdleBattle, APlayerWhoOnlyEndsTurnsReachesTheLoseScreenAndTheMenu)
     EXPECT_TRUE(ship != nullptr && ship->currentHealth <= 0) << "lost by the ship's health";
     EXPECT_EQ(SceneAfter(outcome), "LoseScreen");
     BackToTheMenu(false);
-    EXPECT_EQ(WithoutAtlasPages(capture->Text()), "");
+    EXPECT_EQ(capture->Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, IdleBattle, testing::Values("Battle"));

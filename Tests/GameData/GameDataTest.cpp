@@ -113,27 +113,6 @@ std::string Extension(const std::string& path)
     return fs::path(path).extension().string();
 }
 
-// The log's error lines, but those a picture's own read as JSON writes: a texture of
-// an image (the pages of a skeleton's atlas) is read like every resource, and the
-// parser reports the image as no JSON; nothing else comes of it.
-std::string ErrorLines(const std::string& log)
-{
-    std::string kept;
-    std::size_t from = 0;
-    while (from < log.size())
-    {
-        std::size_t end = log.find('\n', from);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(from, end - from);
-        from = end + 1;
-        const bool picture = line.find("Parser.cpp") != std::string::npos && line.find(".png\"") != std::string::npos;
-        if (!picture)
-            kept += line + "\n";
-    }
-    return kept;
-}
-
 std::vector<std::string> Lines(const std::string& path)
 {
     std::vector<std::string> lines;
@@ -247,7 +226,7 @@ TEST_F(GameData, EveryFileNamedIsThereAndReadsWithoutAnError)
         {
             ADD_FAILURE() << error.what();
         }
-        EXPECT_EQ(ErrorLines(errors.Text()), "");
+        EXPECT_EQ(errors.Text(), "");
     }
     resources->Shutdown();
 }
@@ -436,7 +415,7 @@ TEST_F(GameData, EveryGameStateOpensWithoutAnError)
         session.Step(2);
         session.Close();
         AudioSystem::GetInstance()->Shutdown();
-        EXPECT_EQ(ErrorLines(errors.Text()), "");
+        EXPECT_EQ(errors.Text(), "");
     }
 }
 

@@ -39,6 +39,8 @@ public:
 
     // Decodes the image at the resource path and uploads it.
     void Load() override;
+    // Its file is always a picture, never JSON: the read runs no parser.
+    bool FileIsJson() const override { return false; }
     void Bind() override;
 
     // Decodes an image with its own channel count, first row at the bottom.
