@@ -9,6 +9,7 @@
 #include "SendEventsOnEvent.h"
 #include "SpaceManager.h"
 #include "SpawnArchetypeOnEvent.h"
+#include "SpawnHelpers.h"
 #include "SpawnUnitsOnEvent.h"
 #include "Transform.h"
 #include "TutorialEventEffect.h"
@@ -248,7 +249,7 @@ TEST_F(EventComponents, SpawnedUnitsGoRowByRowOntoTheFirstNodesWithoutAChildAndA
 
     RunFor(0.5f);
     ASSERT_EQ(recorder.Count("CardPlayed"), 1);
-    EXPECT_GE(recorder.events.front().spaceTime, SpawnUnitsOnEvent::kPlayedDelay);
+    EXPECT_GE(recorder.events.front().spaceTime, kSpawnedPlayedDelay);
     // Its CardGfx took the play: the card was sized to fit its node.
     EXPECT_NE(transform->scale, scaleBefore);
     EXPECT_EQ(field->GetEnemyUnits().size(), 6u);

@@ -91,18 +91,8 @@ void EncounterEnemySpawner::SpawnEnemy(int row, const std::string& name)
     GameObject* node = FirstFreeEnemyNode(*battlefield, row);
     if (node == nullptr)
         return;
-    GameObject* unit = SpawnOnNode(node, name, "EncounterEnemySpawner");
-    if (unit == nullptr)
+    if (SpawnPlacedUnit(node, name, "EncounterEnemySpawner") == nullptr)
         return;
-    if (Transform* transform = unit->GetComponent<Transform>())
-        transform->SetLocalZPos(-0.1f);
-    if (CardInfo* info = unit->GetComponent<CardInfo>())
-    {
-        info->movable = false;
-        info->cardType = CardInfo::PLACED_UNIT;
-    }
-    CardGfx::ShowMiniature(unit, "Mini");
-    EventSystem::SendDelayed(unit, new NamedEvent("CardPlayed"), kPlayedDelay);
     ++unitsSpawned;
 }
 

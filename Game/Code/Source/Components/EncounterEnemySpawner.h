@@ -53,8 +53,6 @@ public:
     int enemiesKilled = 0;
     Battlefield* battlefield = nullptr;
 
-    // A placed enemy hears "CardPlayed" this long after it arrives.
-    static constexpr float kPlayedDelay = 0.035f;
     // From the last kill to the win's scene change.
     static constexpr float kWinDelay = 3.0f;
     static constexpr float kWinFadeSeconds = 0.5f;

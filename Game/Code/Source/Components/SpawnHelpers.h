@@ -2,6 +2,9 @@
 
 #include "Archetypes.h"
 #include "Battlefield.h"
+#include "CardGfx.h"
+#include "CardInfo.h"
+#include "EventSystem.h"
 #include "GameObject.h"
 #include "Logger.h"
 #include "Transform.h"
@@ -61,6 +64,29 @@ inline GameObject* SpawnOnNode(GameObject* node, const std::string& name, const 
     const Transform* nodeTransform = node->GetComponent<Transform>();
     if (Transform* transform = unit->GetComponent<Transform>(); transform != nullptr && nodeTransform != nullptr)
         transform->SetTranslation(nodeTransform->translation);
+    return unit;
+}
+
+// A spawned unit hears "CardPlayed" this long after it arrives, as a played card does.
+constexpr float kSpawnedPlayedDelay = 0.035f;
+
+// A unit spawned onto the node as if played there: placed and unmovable, just in front
+// of the node, showing its miniature, and told "CardPlayed" a moment later. Null when
+// the name gives no object.
+inline GameObject* SpawnPlacedUnit(GameObject* node, const std::string& name, const std::string& who)
+{
+    GameObject* unit = SpawnOnNode(node, name, who);
+    if (unit == nullptr)
+        return nullptr;
+    if (Transform* transform = unit->GetComponent<Transform>())
+        transform->SetLocalZPos(-0.1f);
+    if (CardInfo* info = unit->GetComponent<CardInfo>())
+    {
+        info->movable = false;
+        info->cardType = CardInfo::PLACED_UNIT;
+    }
+    CardGfx::ShowMiniature(unit, "Mini");
+    EventSystem::SendDelayed(unit, new NamedEvent("CardPlayed"), kSpawnedPlayedDelay);
     return unit;
 }
 

@@ -73,18 +73,8 @@ void SpawnUnitsOnEvent::SpawnUnit(const std::string& name, int row, bool playerS
     }
     if (node == nullptr)
         return;
-    GameObject* unit = SpawnOnNode(node, name, "SpawnUnitsOnEvent");
-    if (unit == nullptr)
+    if (SpawnPlacedUnit(node, name, "SpawnUnitsOnEvent") == nullptr)
         return;
-    if (Transform* transform = unit->GetComponent<Transform>())
-        transform->SetLocalZPos(-0.1f);
-    if (CardInfo* info = unit->GetComponent<CardInfo>())
-    {
-        info->movable = false;
-        info->cardType = CardInfo::PLACED_UNIT;
-    }
-    CardGfx::ShowMiniature(unit, "Mini");
-    EventSystem::SendDelayed(unit, new NamedEvent("CardPlayed"), kPlayedDelay);
 }
 
 void SpawnUnitsOnEvent::OnStartLoading(const NamedEvent*)

@@ -36,9 +36,6 @@ public:
     std::string spawnEvent;
     Battlefield* battlefield = nullptr;
 
-    // After this, a spawned unit hears "CardPlayed" as a played card does.
-    static constexpr float kPlayedDelay = 0.035f;
-
 private:
     void RegisterFields();
 };
