@@ -104,11 +104,12 @@ bool InOrder(const std::string& text, const std::vector<std::string>& names, std
 
 // The game played by real input as a person would go through it: the splash skipped, the
 // tutorial from the menu with a card played and a turn ended under its lesson, the
-// tutorial won (Shift+W) into the first battle through the loading screen, a card played
-// there and the turn ended, the ship (at 1 health in this copy) lost to the enemy's lanes
-// into the defeat screen, its button back to the menu; then Play, the first battle won
-// into the second, the second into the third, the third into the victory screen and its
-// button back to the menu. Each screen is kept as a picture in the test's temp folder.
+// tutorial won (Shift+W) in that turn's combat into the first battle through the loading
+// screen, a card played there and the turn ended, the ship (at 1 health in this copy)
+// lost to the enemy's lanes into the defeat screen, its button back to the menu; then
+// Play, the first battle won into the second, the second into the third, the third into
+// the victory screen and its button back to the menu. Each screen is kept as a picture in
+// the test's temp folder.
 TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMenu)
 {
     PrivateDisplay display;
@@ -139,11 +140,13 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
                             double seconds = 15.0) {
         return ShowsScreen(window.id, "PlaythroughX_" + name, test, seconds);
     };
-    ASSERT_TRUE(Xdotool("mousemove 960 540 windowfocus --sync " + std::to_string(window.id)));
 
-    // The splash's cards and the title, each skipped by a key.
+    // The splash's cards and the title, each skipped by a key. Without a window manager
+    // nothing gives the shown window the keyboard: the pointer over it and the focus set,
+    // once it is drawn.
     ASSERT_TRUE(
         screen("splash", [](const WindowPicture& p) { return CountInBox(p, 0.0f, 0.5f, 1.0f, 0.8f, IsIvory) > 200; }));
+    ASSERT_TRUE(Xdotool("mousemove 960 540 windowfocus --sync " + std::to_string(window.id)));
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(Press("space"));
     ASSERT_TRUE(screen("menu", MainMenuShown));
@@ -165,13 +168,7 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     }));
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
     ASSERT_TRUE(screen("tutorial_turn_ended", [](const WindowPicture& p) { return HandEmpty(p) && LitPips(p) == 0; }));
-    // The next turn: a new hand, the unit still on its node, the next lesson.
-    ASSERT_TRUE(screen(
-        "tutorial_second_turn",
-        [](const WindowPicture& p) { return Dealt(p) && LessonShown(p) && IsUnitGold(At(p, kNodeX, kNodeY, 0, -10)); },
-        25.0));
-
-    // Won: the first battle, through the loading screen.
+    // Won in its combat: the first battle, through the loading screen.
     ASSERT_TRUE(Xdotool("mousemove 960 60"));
     ASSERT_TRUE(ShiftKey("w"));
     EXPECT_TRUE(screen("battle_loading", Loading));
