@@ -35,19 +35,6 @@ bool IsDark(Colour c)
     return c.r + c.g + c.b < 80;
 }
 
-// The orb's four pips, lit teal one for each point of mana.
-int LitPips(const WindowPicture& picture)
-{
-    int lit = 0;
-    for (const auto& [dx, dy] : {std::pair{-59, -59}, {59, -59}, {59, 59}, {-59, 59}})
-    {
-        const Colour pip = At(picture, kManaX, kManaY, dx, dy);
-        if (pip.g > 150 && pip.b > 140 && pip.r < 140)
-            ++lit;
-    }
-    return lit;
-}
-
 // The bright pixels of the mana number, as a pattern to compare.
 std::string ManaDigits(const WindowPicture& picture)
 {
@@ -70,17 +57,6 @@ int BannerBrightPixels(const WindowPicture& picture)
     return bright;
 }
 
-// A person's drag: onto the card, press, a slow move to the target, release.
-bool Drag(float fromX, float fromY, float toX, float toY)
-{
-    std::string moves = "mousemove " + Pixel(fromX, fromY) + " sleep 0.4 mousedown 1 sleep 0.1";
-    for (int step = 1; step <= 6; ++step)
-    {
-        const float t = static_cast<float>(step) / 6.0f;
-        moves += " mousemove " + Pixel(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t) + " sleep 0.05";
-    }
-    return Xdotool(moves + " sleep 0.3 mouseup 1 sleep 0.1");
-}
 } // namespace
 
 // The test battle with real input: a unit card dragged from the hand lands on a node

@@ -17,7 +17,6 @@ namespace
 // stand from the start.
 constexpr float kHandY = -2.05f;
 constexpr float kCardSpacing = 0.85f * 1.1f;
-constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kRowY[] = {2.1f, 0.8f, -0.5f};
 constexpr float kFrontX[] = {0.95f, 0.75f, 0.55f};
 
@@ -28,17 +27,6 @@ float CardX(int index)
 bool IsDark(Colour c)
 {
     return c.r + c.g + c.b < 80;
-}
-int LitPips(const WindowPicture& picture)
-{
-    int lit = 0;
-    for (const auto& [dx, dy] : {std::pair{-59, -59}, {59, -59}, {59, 59}, {-59, 59}})
-    {
-        const Colour pip = At(picture, kManaX, kManaY, dx, dy);
-        if (pip.g > 150 && pip.b > 140 && pip.r < 140)
-            ++lit;
-    }
-    return lit;
 }
 bool HandEmpty(const WindowPicture& picture)
 {
@@ -71,13 +59,6 @@ int EnemiesShown(const WindowPicture& picture)
     return shown;
 }
 
-// Left Shift held, the key pressed a little over a tenth of a second, as a person does;
-// a press and release within one slow frame would not count as a hit.
-bool ShiftKey(const std::string& key)
-{
-    return Xdotool("keydown Shift_L sleep 0.3 keydown " + key + " sleep 0.15 keyup " + key +
-                   " sleep 0.2 keyup Shift_L sleep 0.1");
-}
 } // namespace
 
 // The test battle with real keys: with Left Shift held, K kills the three enemies on

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <signal.h>
 #include <string>
 #include <sys/prctl.h>
@@ -58,6 +59,20 @@ inline std::string GameFolder(const std::string& name, const std::string& firstS
     for (const auto& [state, text] : states)
         std::ofstream(folder / "Assets" / "GameStates" / (state + ".gstate")) << text;
     return folder.string();
+}
+
+// Every game state of the game's own Assets (name, text), to be changed and handed to `GameFolder`.
+inline std::vector<std::pair<std::string, std::string>> GameStates()
+{
+    std::vector<std::pair<std::string, std::string>> states;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("Assets/GameStates"))
+        if (entry.path().extension() == ".gstate")
+        {
+            std::ifstream file(entry.path());
+            states.emplace_back(entry.path().stem().string(),
+                                std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        }
+    return states;
 }
 
 // The exit status, or -1 when the game had to be killed after 20 s.

@@ -16,7 +16,6 @@ namespace
 // Where the battle puts things (Assets/GameStates/Battle.gstate).
 constexpr float kHandY = -1.9f;
 constexpr float kCardSpacing = 0.85f * 1.1f;
-constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 // The column-0 nodes of the three rows: the player's and the enemy's.
 constexpr float kRowY[3] = {2.104f, 0.807f, -0.5f};
@@ -62,18 +61,6 @@ bool IsBright(Colour c)
     return c.r > 150 || c.g > 150 || c.b > 150;
 }
 
-int LitPips(const WindowPicture& picture)
-{
-    int lit = 0;
-    for (const auto& [dx, dy] : {std::pair{-59, -59}, {59, -59}, {59, 59}, {-59, 59}})
-    {
-        const Colour pip = At(picture, kManaX, kManaY, dx, dy);
-        if (pip.g > 150 && pip.b > 140 && pip.r < 140)
-            ++lit;
-    }
-    return lit;
-}
-
 // Pixels of a kind in a world rectangle, sampled every other pixel.
 template <typename Test>
 int CountIn(const WindowPicture& picture, float x0, float y0, float x1, float y1, Test test)
@@ -115,17 +102,6 @@ std::string Digits(const WindowPicture& picture, float x, float y)
         for (int dx = -10; dx <= 10; dx += 2)
             pattern += At(picture, x, y, dx, dy).g > 200 ? '#' : '.';
     return pattern;
-}
-
-bool Drag(float fromX, float fromY, float toX, float toY)
-{
-    std::string moves = "mousemove " + Pixel(fromX, fromY) + " sleep 0.4 mousedown 1 sleep 0.1";
-    for (int step = 1; step <= 6; ++step)
-    {
-        const float t = static_cast<float>(step) / 6.0f;
-        moves += " mousemove " + Pixel(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t) + " sleep 0.05";
-    }
-    return Xdotool(moves + " sleep 0.3 mouseup 1 sleep 0.1");
 }
 
 bool RestOn(float x, float y, double seconds)

@@ -18,7 +18,6 @@ namespace
 // Where the battle puts things (Assets/GameStates/Battle.gstate).
 constexpr float kHandY = -1.9f;
 constexpr float kCardSpacing = 0.85f * 1.1f;
-constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 constexpr float kDeckButtonX = -4.55f, kDiscardButtonX = -3.8f, kPileButtonY = -0.62f;
 constexpr float kNodeX = -0.755f, kNodeY = 0.807f;
@@ -38,18 +37,6 @@ bool IsGold(Colour c)
 bool IsDark(Colour c)
 {
     return c.r + c.g + c.b < 80;
-}
-
-int LitPips(const WindowPicture& picture)
-{
-    int lit = 0;
-    for (const auto& [dx, dy] : {std::pair{-59, -59}, {59, -59}, {59, 59}, {-59, 59}})
-    {
-        const Colour pip = At(picture, kManaX, kManaY, dx, dy);
-        if (pip.g > 150 && pip.b > 140 && pip.r < 140)
-            ++lit;
-    }
-    return lit;
 }
 
 // Pixels of a box of half sizes (in world units) round a point that differ between two pictures.
@@ -98,17 +85,6 @@ std::vector<std::string> ShownByTheDeck(const std::string& log)
     for (std::string name; std::getline(list >> std::ws, name, ',');)
         names.push_back(name);
     return names;
-}
-
-bool Drag(float fromX, float fromY, float toX, float toY)
-{
-    std::string moves = "mousemove " + Pixel(fromX, fromY) + " sleep 0.4 mousedown 1 sleep 0.1";
-    for (int step = 1; step <= 6; ++step)
-    {
-        const float t = static_cast<float>(step) / 6.0f;
-        moves += " mousemove " + Pixel(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t) + " sleep 0.05";
-    }
-    return Xdotool(moves + " sleep 0.3 mouseup 1 sleep 0.1");
 }
 
 // Every picture it reaches, kept as a PNG and named, so a failure can be looked at.

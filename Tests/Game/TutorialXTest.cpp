@@ -13,21 +13,7 @@ namespace
 {
 // The tutorial's lesson panel (Assets/GameStates/Tutorial.gstate) and the end-turn button.
 constexpr float kPanelX = 0.0f, kPanelY = 2.62f;
-constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
-
-// The orb's four pips, lit teal one for each point of mana.
-int LitPips(const WindowPicture& picture)
-{
-    int lit = 0;
-    for (const auto& [dx, dy] : {std::pair{-59, -59}, {59, -59}, {59, 59}, {-59, 59}})
-    {
-        const Colour pip = At(picture, kManaX, kManaY, dx, dy);
-        if (pip.g > 150 && pip.b > 140 && pip.r < 140)
-            ++lit;
-    }
-    return lit;
-}
 
 // Ivory letters over the panel's night blue.
 int LessonTextPixels(const WindowPicture& picture)

@@ -13,44 +13,6 @@ using namespace Halvern::Testing;
 
 namespace
 {
-bool IsGold(Colour c)
-{
-    return c.r > 140 && c.g > 100 && c.b + 50 < c.r;
-}
-bool IsIvory(Colour c)
-{
-    return c.r > 170 && c.g > 170 && c.b > 150;
-}
-
-// The pixels of a box around a world point (half sizes in world units) that pass the test.
-int Count(const WindowPicture& picture, float x, float y, float halfW, float halfH, bool (*test)(Colour))
-{
-    int found = 0;
-    for (int px = PixelX(x - halfW); px <= PixelX(x + halfW); px += 2)
-        for (int py = PixelY(y + halfH); py <= PixelY(y - halfH); py += 2)
-        {
-            const unsigned char* c = picture.At(px, py);
-            found += test({c[0], c[1], c[2]});
-        }
-    return found;
-}
-
-// A menu button's gold frame: its top edge, 0.29 units above its centre.
-bool ButtonAt(const WindowPicture& picture, float x, float y)
-{
-    return Count(picture, x, y + 0.28f, 1.2f, 0.03f, IsGold) > 150;
-}
-bool SmallButtonAt(const WindowPicture& picture, float x, float y)
-{
-    return Count(picture, x, y + 0.23f, 0.4f, 0.03f, IsGold) > 40;
-}
-
-// A person pressing a key: held a tenth of a second.
-bool Press(const char* key)
-{
-    return Xdotool(std::string("keydown ") + key + " sleep 0.1 keyup " + key + " sleep 0.1");
-}
-
 // The game run by real input from its first screen to its exit, each screen kept as a
 // picture beside the test's files.
 class WholeGameX : public testing::Test
@@ -77,12 +39,7 @@ protected:
     // Polls the full-screen window until the test holds; the picture is kept under the name.
     bool Screen(const std::string& name, const std::function<bool(const WindowPicture&)>& test, double seconds = 10.0)
     {
-        WindowPicture picture;
-        const bool shown = WaitForPicture(window.id, test, seconds, picture);
-        if (picture.width > 0)
-            std::printf("%s: %s%s\n", name.c_str(), picture.WritePng("WholeGameX_" + name).c_str(),
-                        shown ? "" : " (not as expected)");
-        return shown;
+        return ShowsScreen(window.id, "WholeGameX_" + name, test, seconds);
     }
     // Waits for the window's size (the window mode's change) to become the one given.
     bool WindowSize(int width, int height)
@@ -107,34 +64,33 @@ TEST_F(WholeGameX, FromTheSplashThroughABattleThePauseMenuAndTheCreditsToTheExit
 {
     // The splash: the school's logo first; a key brings the sound libraries' card at once.
     ASSERT_TRUE(
-        Screen("splash", [](const WindowPicture& p) { return Count(p, 0.0f, 0.5f, 1.0f, 0.8f, IsIvory) > 200; }));
+        Screen("splash", [](const WindowPicture& p) { return CountInBox(p, 0.0f, 0.5f, 1.0f, 0.8f, IsIvory) > 200; }));
     ASSERT_TRUE(Press("space"));
-    ASSERT_TRUE(Screen("sound", [](const WindowPicture& p) { return Count(p, 0.0f, 1.1f, 0.4f, 0.4f, IsGold) > 150; }));
+    ASSERT_TRUE(Screen(
+        "sound", [](const WindowPicture& p) { return CountInBox(p, 0.0f, 1.1f, 0.4f, 0.4f, IsFrameGold) > 150; }));
     ASSERT_TRUE(Press("space"));
     ASSERT_TRUE(Press("space"));
-    ASSERT_TRUE(Screen("title", [](const WindowPicture& p) { return Count(p, 0.0f, 0.0f, 3.0f, 0.5f, IsGold) > 300; }));
+    ASSERT_TRUE(Screen(
+        "title", [](const WindowPicture& p) { return CountInBox(p, 0.0f, 0.0f, 3.0f, 0.5f, IsFrameGold) > 300; }));
     ASSERT_TRUE(Press("space"));
 
-    const auto menu = [](const WindowPicture& p) {
-        return ButtonAt(p, -1.7f, 0.0f) && ButtonAt(p, 1.7f, -1.6f) && Count(p, 0.0f, 1.45f, 3.0f, 0.3f, IsGold) > 300;
-    };
+    const auto menu = MainMenuShown;
     ASSERT_TRUE(Screen("menu", menu));
 
     // Tutorial: the loading screen, then the battle with its end-turn button.
     ASSERT_TRUE(ClickAt(-1.7f, -0.8f));
     // The loading screen: its word under the turning ring, and no menu button.
     EXPECT_TRUE(Screen("loading", [](const WindowPicture& p) {
-        return Count(p, 0.0f, -1.8f, 0.6f, 0.15f, IsIvory) > 50 && !ButtonAt(p, -1.7f, 0.0f);
+        return CountInBox(p, 0.0f, -1.8f, 0.6f, 0.15f, IsIvory) > 50 && !ButtonAt(p, -1.7f, 0.0f);
     }));
-    // The mana orb's gold rim, left of where any screen's panel reaches.
-    const auto battle = [](const WindowPicture& p) { return Count(p, -4.4f, -1.85f, 0.2f, 0.35f, IsGold) > 20; };
+    const auto battle = BattleShown;
     ASSERT_TRUE(Screen("battle", battle, 20.0));
 
     // Escape pauses: the pause menu's six buttons.
     ASSERT_TRUE(Press("Escape"));
     const auto pause = [](const WindowPicture& p) {
         return ButtonAt(p, -1.65f, 0.3f) && ButtonAt(p, 1.65f, -1.3f) &&
-               Count(p, 0.0f, 1.75f, 1.0f, 0.3f, IsIvory) > 100;
+               CountInBox(p, 0.0f, 1.75f, 1.0f, 0.3f, IsIvory) > 100;
     };
     ASSERT_TRUE(Screen("pause", pause));
 
@@ -166,7 +122,7 @@ TEST_F(WholeGameX, FromTheSplashThroughABattleThePauseMenuAndTheCreditsToTheExit
     // How to play opens over the pause menu and its Back closes it.
     ASSERT_TRUE(ClickAt(-1.65f, -0.5f));
     const auto howToPlay = [](const WindowPicture& p) {
-        return SmallButtonAt(p, 0.0f, -2.45f) && Count(p, 0.0f, 2.3f, 1.5f, 0.3f, IsIvory) > 100;
+        return SmallButtonAt(p, 0.0f, -2.45f) && CountInBox(p, 0.0f, 2.3f, 1.5f, 0.3f, IsIvory) > 100;
     };
     ASSERT_TRUE(Screen("how_to_play", howToPlay));
     ASSERT_TRUE(ClickAt(0.0f, -2.45f));
@@ -187,7 +143,7 @@ TEST_F(WholeGameX, FromTheSplashThroughABattleThePauseMenuAndTheCreditsToTheExit
     ASSERT_TRUE(Screen(
         "credits",
         [](const WindowPicture& p) {
-            return !SmallButtonAt(p, -1.0f, -0.95f) && Count(p, 0.0f, 0.0f, 3.0f, 1.0f, IsIvory) > 200;
+            return !SmallButtonAt(p, -1.0f, -0.95f) && CountInBox(p, 0.0f, 0.0f, 3.0f, 1.0f, IsIvory) > 200;
         },
         20.0));
     ASSERT_TRUE(Xdotool("mousemove 1900 1060"));
@@ -196,7 +152,7 @@ TEST_F(WholeGameX, FromTheSplashThroughABattleThePauseMenuAndTheCreditsToTheExit
     // Quit, confirmed: the program exits cleanly.
     ASSERT_TRUE(ClickAt(1.7f, -1.6f));
     ASSERT_TRUE(Screen("quit_confirmation", [](const WindowPicture& p) {
-        return SmallButtonAt(p, -1.0f, -0.95f) && Count(p, 0.0f, 0.85f, 1.5f, 0.3f, IsIvory) > 100;
+        return SmallButtonAt(p, -1.0f, -0.95f) && CountInBox(p, 0.0f, 0.85f, 1.5f, 0.3f, IsIvory) > 100;
     }));
     ASSERT_TRUE(ClickAt(-1.0f, -0.95f));
     EXPECT_EQ(WaitForExit(pid), 0);
