@@ -399,6 +399,22 @@ TEST_F(GameArchetypes, EveryArchetypeAndEveryCardOfEveryCardListReadsAndCopies)
     }
 }
 
+// Every card sounds as the others do: each archetype that is a card carries its sounds.
+TEST_F(GameData, EveryCardCarriesItsSounds)
+{
+    const Parser archetypes("Assets/Archetypes.coglist");
+    int cards = 0;
+    for (const auto& [name, archetype] : archetypes.root["ArchetypeSystem"]["Archetypes"].GetObject())
+    {
+        const auto components = archetype.FindMember("Components");
+        if (components == archetype.MemberEnd() || !components->value.HasMember("CardInfo"))
+            continue;
+        ++cards;
+        EXPECT_TRUE(components->value.HasMember("CardSfx")) << name.GetString() << " has no card sounds";
+    }
+    EXPECT_GT(cards, 0);
+}
+
 // Every game state there opens in a space of its own, headless, without an error line.
 TEST_F(GameData, EveryGameStateOpensWithoutAnError)
 {
