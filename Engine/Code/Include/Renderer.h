@@ -156,4 +156,5 @@ struct EnumNames<Renderer::RenderMode>
 
 } // namespace Halvern
 
-#define HV_CHECK_GL() ::Halvern::Renderer::CheckGLError(::Halvern::Logger::FileName(__FILE__), __LINE__)
+// The file is cut to its name only when there is an error to report.
+#define HV_CHECK_GL() ::Halvern::Renderer::CheckGLError(__FILE__, __LINE__)

@@ -621,7 +621,7 @@ void Renderer::CheckGLError(const char* file, int line)
         return;
 
     std::string text = "OpenGL has the following errors in file \"";
-    text += file;
+    text += Logger::FileName(file);
     text += "\" in line ";
     text += std::to_string(line);
     text += ": \n";

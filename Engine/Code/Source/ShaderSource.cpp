@@ -213,8 +213,10 @@ ShaderSource::Uniform* ShaderSource::Find(const char* uniform)
 {
     if (!Renderer::glLoaded || !program)
         return nullptr;
+    // Lengths first: most entries are told apart without comparing text.
+    const std::string_view name(uniform);
     for (Uniform& entry : uniforms)
-        if (entry.name == uniform)
+        if (std::string_view(entry.name) == name)
             return &entry;
     // Names are few per program; asking GL for each once saves a string
     // lookup in the driver on every draw.
@@ -256,7 +258,7 @@ void ShaderSource::RememberUniform(const char* uniform, const glm::vec2& value)
 bool ShaderSource::LastUniform(const char* uniform, glm::vec2& value) const
 {
     for (const Uniform& entry : uniforms)
-        if (entry.hasVec2 && entry.name == uniform)
+        if (entry.hasVec2 && std::string_view(entry.name) == uniform)
         {
             value = entry.vec2;
             return true;
