@@ -3,6 +3,7 @@
 #include "BattleFixture.h"
 
 #include "Archetypes.h"
+#include "AudioSystem.h"
 #include "AwardOnEvent.h"
 #include "Capture.h"
 #include "Logger.h"
@@ -208,6 +209,18 @@ class WinScreenAwards : public Awards
 protected:
     std::string BattleState() const override { return "Battle"; }
     std::filesystem::path Folder() const override { return Root(); }
+    // The level plays its music: the game's audio project, on a silent device.
+    void SetUp() override
+    {
+        ASSERT_TRUE(UseNullAudioDevice());
+        AudioSystem::GetInstance()->Init();
+        Awards::SetUp();
+    }
+    void TearDown() override
+    {
+        Awards::TearDown();
+        AudioSystem::GetInstance()->Shutdown();
+    }
 
     std::vector<std::string> AwardedOnTheWinScreen(int actionCards, double secondsSinceReset)
     {
