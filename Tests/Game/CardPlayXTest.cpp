@@ -13,27 +13,11 @@ namespace
 {
 // Where the test battle puts things (Assets/GameStates/TestBattle.gstate).
 constexpr float kHandY = -2.05f;
-constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kManaX = -4.1f, kManaY = -1.85f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 constexpr float kBannerX = 3.7f, kBannerY = -1.2f;
 // The player node of row 1, column 0, next to the centre line.
 constexpr float kNodeX = -0.755f, kNodeY = 0.807f;
-
-float CardX(int index)
-{
-    return (static_cast<float>(index) - 2.0f) * kCardSpacing;
-}
-
-// A unit card's emblem is gold; an action's is violet.
-bool IsGold(Colour c)
-{
-    return c.r > c.b + 60 && c.g > c.b + 30;
-}
-bool IsDark(Colour c)
-{
-    return c.r + c.g + c.b < 80;
-}
 
 // The bright pixels of the mana number, as a pattern to compare.
 std::string ManaDigits(const WindowPicture& picture)

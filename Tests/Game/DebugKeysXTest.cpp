@@ -16,18 +16,9 @@ namespace
 // the mana orb, and the enemy node of each row at column 0, where its three enemies
 // stand from the start.
 constexpr float kHandY = -2.05f;
-constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kRowY[] = {2.1f, 0.8f, -0.5f};
 constexpr float kFrontX[] = {0.95f, 0.75f, 0.55f};
 
-float CardX(int index)
-{
-    return (static_cast<float>(index) - 2.0f) * kCardSpacing;
-}
-bool IsDark(Colour c)
-{
-    return c.r + c.g + c.b < 80;
-}
 bool HandEmpty(const WindowPicture& picture)
 {
     for (int i = 0; i < 5; ++i)

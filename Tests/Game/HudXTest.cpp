@@ -15,7 +15,6 @@ namespace
 {
 // Where the battle puts things (Assets/GameStates/Battle.gstate).
 constexpr float kHandY = -1.9f;
-constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 // The column-0 nodes of the three rows: the player's and the enemy's.
 constexpr float kRowY[3] = {2.104f, 0.807f, -0.5f};
@@ -24,19 +23,6 @@ constexpr float kEnemyX[3] = {0.948f, 0.74f, 0.542f};
 // A unit on a node: 0.72 x 1.008; its badges and status row in those units.
 constexpr float kUnitW = 0.72f, kUnitH = 1.008f;
 
-float CardX(int index)
-{
-    return (static_cast<float>(index) - 2.0f) * kCardSpacing;
-}
-
-bool IsGold(Colour c)
-{
-    return c.r > c.b + 60 && c.g > c.b + 30;
-}
-bool IsDark(Colour c)
-{
-    return c.r + c.g + c.b < 80;
-}
 // A tooltip's effect name is pure red.
 bool IsRed(Colour c)
 {
@@ -55,10 +41,6 @@ bool IsToken(Colour c)
 bool IsTeal(Colour c)
 {
     return c.g > 110 && c.b > 100 && c.g > c.r + 40;
-}
-bool IsBright(Colour c)
-{
-    return c.r > 150 || c.g > 150 || c.b > 150;
 }
 
 // Pixels of a kind in a world rectangle, sampled every other pixel.
@@ -153,20 +135,35 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
 
     // Rally's box: its red name left of the card (right of it at the left edge), its icon in the corner.
     const float rallyX = CardX(rally);
-    ASSERT_TRUE(RestOn(rallyX, kHandY, 1.4));
-    const WindowPicture hovered = GrabWindow(window.id);
-    std::printf("Tooltip: %s\n", hovered.WritePng("HudX_tooltip").c_str());
     const float boxRight = rallyX - 0.6375f;
     // The window's colour fringes give a few red pixels anywhere: counted against the dealt hand.
     const int fringe = CountIn(dealt, boxRight - 1.5f, -2.8f, boxRight, -1.2f, IsRed);
-    const int red = CountIn(hovered, boxRight - 1.5f, -2.8f, boxRight, -1.2f, IsRed);
-    EXPECT_GT(red, fringe + 40) << "no effect box beside the card";
+    // The box shows after its delay; a loaded machine draws its frames late, so it is waited for.
+    ASSERT_TRUE(RestOn(rallyX, kHandY, 1.0));
+    WindowPicture hovered;
+    EXPECT_TRUE(WaitForPicture(
+        window.id,
+        [&](const WindowPicture& p) {
+            return CountIn(p, boxRight - 1.5f, -2.8f, boxRight, -1.2f, IsRed) > fringe + 40;
+        },
+        6.0, hovered))
+        << "no effect box beside the card";
+    // Its icon fades in with it.
+    usleep(400000);
+    hovered = GrabWindow(window.id);
+    std::printf("Tooltip: %s\n", hovered.WritePng("HudX_tooltip").c_str());
     const float nameTop = TopRed(hovered, boxRight - 1.5f, -2.8f, boxRight, -1.2f);
     EXPECT_GT(CountIn(hovered, boxRight - 0.18f, nameTop - 0.25f, boxRight - 0.03f, nameTop + 0.1f, IsTeal), 10)
         << "no Unbreakable icon in the box's corner";
-    ASSERT_TRUE(RestOn(-2.6f, -1.0f, 0.5));
-    const WindowPicture away = GrabWindow(window.id);
-    EXPECT_LE(CountIn(away, boxRight - 1.5f, -2.8f, boxRight, -1.2f, IsRed), fringe + 5) << away.WritePng("HudX_away");
+    ASSERT_TRUE(RestOn(-2.6f, -1.0f, 0.2));
+    WindowPicture away;
+    EXPECT_TRUE(WaitForPicture(
+        window.id,
+        [&](const WindowPicture& p) {
+            return CountIn(p, boxRight - 1.5f, -2.8f, boxRight, -1.2f, IsRed) <= fringe + 5;
+        },
+        6.0, away))
+        << away.WritePng("HudX_away");
 
     // A row with an enemy at its front.
     int row = -1;
@@ -214,13 +211,17 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
         return CountIn(p, vx + 0.3f, vy - 0.3f, vx + 0.9f, vy + 0.3f, IsGold);
     };
     const int goldBefore = rightOf(shielded);
-    ASSERT_TRUE(RestOn(vx, vy, 1.4));
-    const WindowPicture enlarged = GrabWindow(window.id);
+    ASSERT_TRUE(RestOn(vx, vy, 1.0));
+    WindowPicture enlarged;
+    EXPECT_TRUE(WaitForPicture(
+        window.id, [&](const WindowPicture& p) { return rightOf(p) > goldBefore + 30; }, 6.0, enlarged))
+        << "no enlarged picture";
     std::printf("Enlarged: %s\n", enlarged.WritePng("HudX_enlarged").c_str());
-    EXPECT_GT(rightOf(enlarged), goldBefore + 30) << "no enlarged picture";
-    ASSERT_TRUE(RestOn(-2.6f, -1.0f, 0.5));
-    const WindowPicture rested = GrabWindow(window.id);
-    EXPECT_LT(rightOf(rested), goldBefore + 30) << rested.WritePng("HudX_rested");
+    ASSERT_TRUE(RestOn(-2.6f, -1.0f, 0.2));
+    WindowPicture rested;
+    EXPECT_TRUE(WaitForPicture(
+        window.id, [&](const WindowPicture& p) { return rightOf(p) < goldBefore + 30; }, 6.0, rested))
+        << rested.WritePng("HudX_rested");
     const std::string healthBefore = Digits(rested, vx + 0.37f * kUnitW, vy - 0.42f * kUnitH);
 
     // Combat does what was shown: the enemy dies, the Vanguard keeps its health.

@@ -17,23 +17,14 @@ namespace
 // Where the battles put things: the hand, the end-turn button, the lesson panel of the
 // tutorial, and the player's node at the front of the middle row.
 constexpr float kHandY = -1.9f;
-constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 constexpr float kPanelY = 2.62f;
 constexpr float kNodeX = -0.755f, kNodeY = 0.807f;
 
-float CardX(int index)
-{
-    return (static_cast<float>(index) - 2.0f) * kCardSpacing;
-}
 // A unit card's emblem is gold; an action's violet.
 bool IsUnitGold(Colour c)
 {
     return c.r > c.b + 60 && c.g > c.b + 30;
-}
-bool IsDark(Colour c)
-{
-    return c.r + c.g + c.b < 80;
 }
 // "Defeat" is rose; "Victory" pale gold.
 bool IsRose(Colour c)

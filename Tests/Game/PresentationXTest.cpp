@@ -17,27 +17,12 @@ namespace
 {
 // Where the battle puts things (Assets/GameStates/Battle.gstate).
 constexpr float kHandY = -1.9f;
-constexpr float kCardSpacing = 0.85f * 1.1f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 constexpr float kDeckButtonX = -4.55f, kDiscardButtonX = -3.8f, kPileButtonY = -0.62f;
 constexpr float kNodeX = -0.755f, kNodeY = 0.807f;
 // The viewer's title and its first card: six to a row inside margins of 2 and 0.8.
 constexpr float kTitleX = 0.0f, kTitleY = 2.4f;
 constexpr float kFirstCardX = -2.575f, kFirstCardY = 1.4175f;
-
-float CardX(int index)
-{
-    return (static_cast<float>(index) - 2.0f) * kCardSpacing;
-}
-
-bool IsGold(Colour c)
-{
-    return c.r > c.b + 60 && c.g > c.b + 30;
-}
-bool IsDark(Colour c)
-{
-    return c.r + c.g + c.b < 80;
-}
 
 // Pixels of a box of half sizes (in world units) round a point that differ between two pictures.
 int Differing(const WindowPicture& a, const WindowPicture& b, float x, float y, float halfWidth, float halfHeight)

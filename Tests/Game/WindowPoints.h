@@ -98,6 +98,23 @@ inline bool ShiftKey(const std::string& key)
                    " sleep 0.2 keyup Shift_L sleep 0.1");
 }
 
+// The hand's five cards: 0.85 wide, 1.1 of their width apart, centred.
+constexpr float kCardSpacing = 0.85f * 1.1f;
+inline float CardX(int index)
+{
+    return (static_cast<float>(index) - 2.0f) * kCardSpacing;
+}
+
+// A unit card's emblem is gold; an action's is violet.
+inline bool IsGold(Colour c)
+{
+    return c.r > c.b + 60 && c.g > c.b + 30;
+}
+inline bool IsDark(Colour c)
+{
+    return c.r + c.g + c.b < 80;
+}
+
 // The screens' gold frames and titles, and their ivory letters.
 inline bool IsFrameGold(Colour c)
 {

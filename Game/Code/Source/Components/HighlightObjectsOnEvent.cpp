@@ -44,7 +44,8 @@ void HighlightObjectsOnEvent::Init()
     EventSystem::Connect(owner, this, stopHighlight, &HighlightObjectsOnEvent::OnStopHighlight);
 }
 
-void HighlightObjectsOnEvent::OnStartHighlight(const NamedEvent*)
+template <typename AnimationEvent>
+void HighlightObjectsOnEvent::SendToAffected()
 {
     Space* space = SpaceOf(this);
     if (!space)
@@ -54,19 +55,17 @@ void HighlightObjectsOnEvent::OnStartHighlight(const NamedEvent*)
     const std::string animation = highlightAnimation;
     for (const std::string& name : names)
         if (GameObject* object = space->FindObject(name))
-            EventSystem::Send(object, new PlayAnimationEvent(animation));
+            EventSystem::Send(object, new AnimationEvent(animation));
+}
+
+void HighlightObjectsOnEvent::OnStartHighlight(const NamedEvent*)
+{
+    SendToAffected<PlayAnimationEvent>();
 }
 
 void HighlightObjectsOnEvent::OnStopHighlight(const NamedEvent*)
 {
-    Space* space = SpaceOf(this);
-    if (!space)
-        return;
-    const std::vector<std::string> names = affectedObjects;
-    const std::string animation = highlightAnimation;
-    for (const std::string& name : names)
-        if (GameObject* object = space->FindObject(name))
-            EventSystem::Send(object, new StopAnimationEvent(animation));
+    SendToAffected<StopAnimationEvent>();
 }
 
 } // namespace Halvern

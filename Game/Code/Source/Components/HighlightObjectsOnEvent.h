@@ -35,6 +35,9 @@ public:
 
 private:
     void RegisterFields();
+    // One event of the kind, naming the highlight animation, to each named object there is.
+    template <typename AnimationEvent>
+    void SendToAffected();
 };
 
 } // namespace Halvern
