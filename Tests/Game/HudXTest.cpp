@@ -102,9 +102,16 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
     PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty());
     namespace fs = std::filesystem;
-    const std::string folder = GameFolder("quennary_hud", "Battle",
-                                          {{"Battle", ReadFile("Assets/GameStates/Battle.gstate")},
-                                           {"LoadingScreen", ReadFile("Assets/GameStates/LoadingScreen.gstate")}});
+    // The battle's first enemies are the ones a Vanguard under Rally's shield kills
+    // without a scratch: a Shade or a Wisp.
+    std::string battle = ReadFile("Assets/GameStates/Battle.gstate");
+    const std::string pool = "\"easySpawnPool\": [";
+    const std::size_t from = battle.find(pool);
+    ASSERT_NE(from, std::string::npos);
+    battle.replace(from, battle.find(']', from) + 1 - from, pool + "\"Shade\", \"Wisp\"]");
+    const std::string folder =
+        GameFolder("quennary_hud", "Battle",
+                   {{"Battle", battle}, {"LoadingScreen", ReadFile("Assets/GameStates/LoadingScreen.gstate")}});
     // The battle's own list, cut to the five cards this test plays: the whole deck is dealt.
     fs::remove(fs::path(folder) / "Assets" / "CardLists");
     fs::create_directories(fs::path(folder) / "Assets" / "CardLists");
