@@ -61,8 +61,7 @@ TEST(CardPlayX, ACardDraggedOntoANodeLandsThereAndTheEndTurnButtonMovesThePhases
     // After the loading screen: five cards dealt and four mana.
     WindowPicture dealt;
     ASSERT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return LitPips(p) == 4 && !IsDark(At(p, CardX(4), kHandY)); }, 20.0,
-        dealt))
+        window.id, [](const WindowPicture& p) { return HandDealt(p, kHandY); }, 20.0, dealt))
         << "no hand was dealt: " << dealt.WritePng("CardPlayX_deal");
     std::printf("Dealt: %s\n", dealt.WritePng("CardPlayX_dealt").c_str());
     int unit = -1;

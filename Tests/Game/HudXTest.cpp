@@ -124,8 +124,7 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
 
     WindowPicture dealt;
     ASSERT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return LitPips(p) == 4 && !IsDark(At(p, CardX(4), kHandY)); }, 20.0,
-        dealt))
+        window.id, [](const WindowPicture& p) { return HandDealt(p, kHandY); }, 20.0, dealt))
         << "no hand was dealt: " << dealt.WritePng("HudX_deal");
     Xdotool("sleep 0.5");
     dealt = GrabWindow(window.id);

@@ -34,7 +34,7 @@ bool IsRose(Colour c)
 
 bool Dealt(const WindowPicture& p)
 {
-    return BattleShown(p) && LitPips(p) == 4 && !IsDark(At(p, CardX(4), kHandY));
+    return BattleShown(p) && HandDealt(p, kHandY);
 }
 bool HandEmpty(const WindowPicture& p)
 {

@@ -112,8 +112,7 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, 0.3f)));
     WindowPicture dealt;
     ASSERT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return LitPips(p) == 4 && !IsDark(At(p, CardX(4), kHandY)); }, 25.0,
-        dealt))
+        window.id, [](const WindowPicture& p) { return HandDealt(p, kHandY); }, 25.0, dealt))
         << "no hand was dealt: " << screens.Keep(dealt, "deal");
     usleep(500000);
     dealt = GrabWindow(window.id);

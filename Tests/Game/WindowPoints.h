@@ -115,6 +115,12 @@ inline bool IsDark(Colour c)
     return c.r + c.g + c.b < 80;
 }
 
+// A battle's opening: four mana lit and the hand's fifth card drawn, the hand at `handY`.
+inline bool HandDealt(const WindowPicture& p, float handY)
+{
+    return LitPips(p) == 4 && !IsDark(At(p, CardX(4), handY));
+}
+
 // The screens' gold frames and titles, and their ivory letters.
 inline bool IsFrameGold(Colour c)
 {
