@@ -245,3 +245,45 @@ TEST_F(RenderGL, BatchedDrawsLeaveTheDefaultProgramAsOneDrawAtATime)
     EXPECT_TRUE(PixelIs(image, 18, 18, kBlue)) << "the last cell, frame 2";
     EXPECT_TRUE(PixelIs(image, 44, 46, kBlue));
 }
+
+// Batched draws of a mesh go as copies of it: after the mesh is rewritten
+// (other vertices, no indices, then more copies than before) the copies
+// follow it, as one draw at a time does.
+TEST_F(RenderGL, BatchedCopiesFollowTheirMeshThroughItsRewrites)
+{
+    const glm::vec4 white(1.0f);
+    const std::vector<Vertex> square = {{white, {0.5f, 0.5f, 0.0f}, {1.0f, 1.0f}},
+                                        {white, {0.5f, -0.5f, 0.0f}, {1.0f, 0.0f}},
+                                        {white, {-0.5f, -0.5f, 0.0f}, {0.0f, 0.0f}},
+                                        {white, {-0.5f, 0.5f, 0.0f}, {0.0f, 1.0f}}};
+    const std::vector<Vertex> triangle = {square[0], square[1], square[2]};
+    Mesh mesh(square, {0, 1, 2, 2, 3, 0});
+    const struct
+    {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        int copies;
+        int lit; // pixels of the copies, 10 x 10 each
+    } passes[] = {{square, {0, 1, 2, 2, 3, 0}, 3, 300}, {triangle, {}, 3, 165}, {square, {0, 1, 2, 2, 3, 0}, 5, 500}};
+    for (const auto& pass : passes)
+    {
+        mesh.vertices = pass.vertices;
+        mesh.indices = pass.indices;
+        mesh.Update();
+        std::vector<unsigned char> pictures[2];
+        for (int batched = 0; batched < 2; ++batched)
+        {
+            Renderer::batching = batched == 1;
+            Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            Renderer::BeginBatch();
+            for (int i = 0; i < pass.copies; ++i)
+                Renderer::DrawMesh(&mesh, Renderer::FILL, PixelRect(2.0f + 12.0f * i, 20.0f, 10.0f, 10.0f), nullptr,
+                                   nullptr, glm::vec4(1.0f), Renderer::BIND_ALL);
+            Renderer::EndBatch();
+            pictures[batched] = Read().rgba;
+        }
+        Renderer::batching = true;
+        EXPECT_EQ(pictures[0], pictures[1]) << pass.copies << " copies of " << pass.vertices.size() << " vertices";
+        EXPECT_NEAR(image.CountLit(), pass.lit, pass.lit / 10);
+    }
+}

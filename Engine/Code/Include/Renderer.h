@@ -11,6 +11,7 @@ namespace Halvern
 {
 
 class Mesh;
+struct MeshCopies;
 class ShaderSource;
 class Texture;
 class TextureSource;
@@ -83,21 +84,23 @@ public:
                          ShaderSource* shader, const glm::vec4& tint, int flags, const FrameCell& cell);
 
     // Between BeginBatch and EndBatch (a space's scene pass), consecutive
-    // draws of one mesh in one mode through one stock shader (the default one
-    // or the text one) with one texture, with both flags set, go to the driver
-    // as a single instanced draw, in their order, with their depth and colours. The queue is flushed before any other
+    // filled draws of one mesh through one stock shader (the default one or
+    // the text one) with one texture, with both flags set, go to the driver
+    // as a single draw of copies of the mesh through the shader's instanced
+    // twin, in their order, with their depth and colours. The queue is flushed before any other
     // draw, view change, clear or blend change, and by EndBatch. Code that
     // changes GL state itself between draws calls Flush first.
     static void BeginBatch();
     static void EndBatch();
     static void Flush();
     // The instanced twin of a stock program: those vertex and fragment stages
-    // (DefaultBatch.frag unless named), and a buffer for its per-instance
-    // attributes. Built on first use and owned until Shutdown; false (both
-    // null) when it cannot be built, and it is not tried again.
-    static bool InstancedProgram(const std::string& vertexPath, ShaderSource*& program, unsigned& buffer);
+    // (DefaultBatch.frag unless named), and the buffers of the mesh copies it
+    // draws, each vertex with its copy's attributes. Built on first use and
+    // owned until Shutdown; false (both null) when it cannot be built, and it
+    // is not tried again.
+    static bool InstancedProgram(const std::string& vertexPath, ShaderSource*& program, MeshCopies*& copies);
     static bool InstancedProgram(const std::string& vertexPath, const std::string& fragmentPath, ShaderSource*& program,
-                                 unsigned& buffer);
+                                 MeshCopies*& copies);
     // Makes the texture's mipmaps when the mesh drawn with that world matrix
     // and cell could read them, as a draw through DrawMesh does.
     static void PrepareTexture(const Mesh* mesh, const glm::mat4& world, Texture* texture, const FrameCell& cell);

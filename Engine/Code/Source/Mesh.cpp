@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace Halvern
 {
@@ -43,15 +44,12 @@ void Mesh::ReleaseGL()
             glDeleteBuffers(1, &vertexBuffer);
         if (vertexArray)
             glDeleteVertexArrays(1, &vertexArray);
-        for (auto& [buffer, array] : instanceArrays)
-            glDeleteVertexArrays(1, &array);
         HV_CHECK_GL();
     }
     // After the context is gone the ids mean nothing any more.
     indexBuffer = 0;
     vertexBuffer = 0;
     vertexArray = 0;
-    instanceArrays.clear();
 }
 
 void Mesh::DescribeVertices()
@@ -103,44 +101,15 @@ void Mesh::Draw(Renderer::RenderMode mode)
     if (!Renderer::glLoaded || !vertexArray)
         return;
     Bind();
-    Submit(mode, 0);
+    Submit(mode);
     glBindVertexArray(0);
 }
 
-void Mesh::DrawInstanced(Renderer::RenderMode mode, int count, unsigned instanceBuffer, void (*describe)())
-{
-    if (!Renderer::glLoaded || !vertexArray || count <= 0)
-        return;
-    auto found = std::find_if(instanceArrays.begin(), instanceArrays.end(),
-                              [instanceBuffer](const auto& made) { return made.first == instanceBuffer; });
-    if (found == instanceArrays.end())
-    {
-        GLuint array = 0;
-        glGenVertexArrays(1, &array);
-        glBindVertexArray(array);
-        DescribeVertices();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        describe();
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        HV_CHECK_GL();
-        found = instanceArrays.emplace(instanceArrays.end(), instanceBuffer, array);
-    }
-    glBindVertexArray(found->second);
-    Submit(mode, count);
-    glBindVertexArray(0);
-}
-
-void Mesh::Submit(Renderer::RenderMode mode, int instances)
+void Mesh::Submit(Renderer::RenderMode mode)
 {
     const GLsizei vertexCount = static_cast<GLsizei>(vertices.size());
     const GLsizei indexCount = static_cast<GLsizei>(indices.size());
-    const auto arrays = [&](GLenum primitive) {
-        if (instances > 0)
-            glDrawArraysInstanced(primitive, 0, vertexCount, instances);
-        else
-            glDrawArrays(primitive, 0, vertexCount);
-    };
+    const auto arrays = [&](GLenum primitive) { glDrawArrays(primitive, 0, vertexCount); };
     switch (mode)
     {
     case Renderer::LINE: arrays(GL_LINE_STRIP); break;
@@ -148,13 +117,113 @@ void Mesh::Submit(Renderer::RenderMode mode, int instances)
     case Renderer::FILL:
         if (indices.empty())
             arrays(GL_TRIANGLES);
-        else if (instances > 0)
-            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
         else
             glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
         break;
     default: break;
     }
+}
+
+MeshCopies::~MeshCopies()
+{
+    Release();
+}
+
+void MeshCopies::Release()
+{
+    if (Renderer::glLoaded)
+    {
+        if (array)
+            glDeleteVertexArrays(1, &array);
+        if (vertexBuffer)
+            glDeleteBuffers(1, &vertexBuffer);
+        if (indexBuffer)
+            glDeleteBuffers(1, &indexBuffer);
+    }
+    array = vertexBuffer = indexBuffer = 0;
+    indexPattern.clear();
+    patternVertices = indexedCopies = indicesPerCopy = uploadedCopies = 0;
+}
+
+void Mesh::UploadCopies(MeshCopies& copies, const void* instances, std::size_t instanceSize, std::size_t count,
+                        void (*describe)(int stride, std::size_t offset)) const
+{
+    if (!Renderer::glLoaded || count == 0 || vertices.empty())
+        return;
+    const std::size_t stride = sizeof(Vertex) + instanceSize;
+    if (copies.array == 0)
+    {
+        glGenVertexArrays(1, &copies.array);
+        glGenBuffers(1, &copies.vertexBuffer);
+        glGenBuffers(1, &copies.indexBuffer);
+        glBindVertexArray(copies.array);
+        glBindBuffer(GL_ARRAY_BUFFER, copies.vertexBuffer);
+        const GLsizei step = static_cast<GLsizei>(stride);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, step,
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        for (GLuint location = 0; location < 3; ++location)
+            glEnableVertexAttribArray(location);
+        describe(step, sizeof(Vertex));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copies.indexBuffer);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        HV_CHECK_GL();
+    }
+
+    // Every vertex of every copy, its copy's bytes after it.
+    const std::size_t perCopy = vertices.size() * stride;
+    copies.staging.resize(count * perCopy);
+    unsigned char* out = copies.staging.data();
+    const auto* instance = static_cast<const unsigned char*>(instances);
+    for (std::size_t i = 0; i < count; ++i, instance += instanceSize)
+        for (const Vertex& vertex : vertices)
+        {
+            std::memcpy(out, &vertex, sizeof(Vertex));
+            std::memcpy(out + sizeof(Vertex), instance, instanceSize);
+            out += stride;
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, copies.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies.staging.size()), copies.staging.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    copies.uploadedCopies = count;
+
+    // The indices stay while the mesh's pattern does and there are enough.
+    std::vector<std::uint32_t> pattern = indices;
+    if (pattern.empty())
+        for (std::uint32_t i = 0; i < vertices.size(); ++i)
+            pattern.push_back(i);
+    if (pattern != copies.indexPattern || vertices.size() != copies.patternVertices || count > copies.indexedCopies)
+    {
+        const std::size_t made = std::max(count, copies.indexedCopies);
+        std::vector<std::uint32_t> all;
+        all.reserve(made * pattern.size());
+        for (std::size_t i = 0; i < made; ++i)
+            for (std::uint32_t index : pattern)
+                all.push_back(static_cast<std::uint32_t>(index + i * vertices.size()));
+        glBindVertexArray(copies.array);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        copies.indexPattern = std::move(pattern);
+        copies.patternVertices = vertices.size();
+        copies.indexedCopies = made;
+        copies.indicesPerCopy = copies.indexPattern.size();
+    }
+    HV_CHECK_GL();
+}
+
+void Mesh::DrawCopies(const MeshCopies& copies, std::size_t first, std::size_t count) const
+{
+    if (!Renderer::glLoaded || copies.array == 0 || count == 0 || first + count > copies.uploadedCopies)
+        return;
+    glBindVertexArray(copies.array);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * copies.indicesPerCopy), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * copies.indicesPerCopy * sizeof(std::uint32_t)));
+    glBindVertexArray(0);
+    HV_CHECK_GL();
 }
 
 void Mesh::Update()

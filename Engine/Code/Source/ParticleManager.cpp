@@ -176,20 +176,17 @@ struct ParticleInstance
 
 constexpr const char* kBatchVertexPath = "Assets/Shaders/ParticleBatch.vert";
 
-void DescribeParticles()
+// The particle's attributes in each vertex of its copy of the quad.
+void DescribeParticles(int stride, std::size_t offset)
 {
-    constexpr GLsizei stride = sizeof(ParticleInstance);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(ParticleInstance, placement)));
+                          reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, placement)));
     glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(ParticleInstance, scale)));
+                          reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, scale)));
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(ParticleInstance, tint)));
+                          reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, tint)));
     for (GLuint location = 3; location <= 5; ++location)
-    {
         glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
-    }
 }
 
 // The particle program's placement as a world matrix, for a program that reads one.
@@ -210,21 +207,34 @@ TextureSource* TextureOf(const Particle& particle)
         texture->diffuse->Restore();
     return texture;
 }
-// The particles from first up to last in one instanced draw of the twin.
-void DrawRun(const Particle* first, const Particle* last, Texture& texture, ShaderSource& twin, unsigned buffer,
-             ShaderSource& program)
+// The picture a particle is drawn with; null where there is none.
+Texture* PictureOf(const Particle& particle)
 {
+    TextureSource* texture = TextureOf(particle);
+    return texture != nullptr ? texture->diffuse : nullptr;
+}
+
+// The particles from first up to last through the twin: their copies of the
+// quad uploaded at once, then one draw for each run of one picture.
+void DrawBatched(ParticleManager& manager, const Particle* first, const Particle* last, ShaderSource& twin,
+                 MeshCopies& copies, ShaderSource& program)
+{
+    if (first == last)
+        return;
     static std::vector<ParticleInstance> instances;
     instances.clear();
     for (const Particle* particle = first; particle != last; ++particle)
     {
         const Particle& p = *particle;
         const glm::vec3 translation(p.position, p.z);
-        const glm::mat4 world = WorldOf(translation, p.scale, p.rotation);
-        Renderer::PrepareTexture(Renderer::quadMesh, world, &texture, Renderer::FrameCell{});
-        if (Renderer::drawRecorder != nullptr)
-            Renderer::drawRecorder(Renderer::DrawRecord{Renderer::quadMesh, Renderer::FILL, world, &texture, &program,
-                                                        p.color, Renderer::FrameCell{}});
+        if (Texture* texture = PictureOf(p))
+        {
+            const glm::mat4 world = WorldOf(translation, p.scale, p.rotation);
+            Renderer::PrepareTexture(Renderer::quadMesh, world, texture, Renderer::FrameCell{});
+            if (Renderer::drawRecorder != nullptr)
+                Renderer::drawRecorder(Renderer::DrawRecord{Renderer::quadMesh, Renderer::FILL, world, texture,
+                                                            &program, p.color, Renderer::FrameCell{}});
+        }
         instances.push_back(ParticleInstance{glm::vec4(translation, p.rotation), p.scale, p.color});
     }
     const ViewportView& view = *Renderer::currentView;
@@ -233,13 +243,34 @@ void DrawRun(const Particle* first, const Particle* last, Texture& texture, Shad
     twin.SetUniform("coordinates", view.letterboxMatrix * view.baseMatrix * view.viewMatrix);
     glActiveTexture(GL_TEXTURE0);
     twin.SetUniform("diffuse", 0);
-    texture.Bind();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ParticleInstance)),
-                 instances.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    HV_CHECK_GL();
-    Renderer::quadMesh->DrawInstanced(Renderer::FILL, static_cast<int>(instances.size()), buffer, DescribeParticles);
+    Renderer::quadMesh->UploadCopies(copies, instances.data(), sizeof(ParticleInstance), instances.size(),
+                                     DescribeParticles);
+    const std::size_t count = instances.size();
+    for (std::size_t i = 0; i < count;)
+    {
+        Texture* texture = PictureOf(first[i]);
+        std::size_t end = i + 1;
+        while (end < count && PictureOf(first[end]) == texture)
+            ++end;
+        if (texture != nullptr)
+        {
+            texture->Bind();
+            Renderer::quadMesh->DrawCopies(copies, i, end - i);
+        }
+        else
+        {
+            // No picture at all: one at a time, as the renderer draws them.
+            program.Bind();
+            for (std::size_t k = i; k < end; ++k)
+            {
+                const Particle& p = first[k];
+                manager.DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture,
+                                     &program);
+            }
+            twin.Bind();
+        }
+        i = end;
+    }
 }
 } // namespace
 
@@ -260,35 +291,23 @@ void ParticleManager::Draw()
         // The default program may carry the last sprite's sheet cell.
         Renderer::ResetFrameUniforms(program);
     }
-    // Through the particle program, runs of one picture go as one instanced draw.
+    // Through the particle program, every particle goes through its twin,
+    // and each run of one picture as one draw.
     ShaderSource* twin = nullptr;
-    unsigned buffer = 0;
+    MeshCopies* copies = nullptr;
     const bool batched = Renderer::batching && program != nullptr && program == shader &&
                          program->GetPath() == kShaderPath && Renderer::currentView != nullptr &&
-                         Renderer::InstancedProgram(kBatchVertexPath, twin, buffer);
+                         Renderer::InstancedProgram(kBatchVertexPath, twin, copies);
     try
     {
-        for (std::uint32_t i = 0; i < liveCount;)
-        {
-            TextureSource* texture = TextureOf(pool[i]);
-            std::uint32_t end = i + 1;
-            while (batched && end < liveCount && TextureOf(pool[end]) == texture)
-                ++end;
-            if (end - i > 1 && texture != nullptr && texture->diffuse != nullptr)
+        if (batched)
+            DrawBatched(*this, &pool[0], &pool[0] + liveCount, *twin, *copies, *program);
+        else
+            for (std::uint32_t i = 0; i < liveCount; ++i)
             {
-                DrawRun(&pool[i], &pool[0] + end, *texture->diffuse, *twin, buffer, *program);
-                program->Bind();
+                const Particle& p = pool[i];
+                DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
             }
-            else
-            {
-                for (; i < end; ++i)
-                {
-                    const Particle& p = pool[i];
-                    DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
-                }
-            }
-            i = end;
-        }
     }
     catch (const std::exception&)
     {

@@ -143,33 +143,31 @@ constexpr GLuint kWorldAttribute = 3; // four columns: 3 to 6
 constexpr GLuint kTintAttribute = 7;
 constexpr GLuint kCellAttribute = 8;
 
-void DescribeInstances()
+// The instance's attributes in each vertex of its copy of the mesh.
+void DescribeInstances(int stride, std::size_t offset)
 {
-    constexpr GLsizei stride = sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column)
     {
         const GLuint location = kWorldAttribute + column;
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(Instance, world) + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(
+            location, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(offset + offsetof(Instance, world) + column * sizeof(glm::vec4)));
     }
     glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Instance, tint)));
+                          reinterpret_cast<const void*>(offset + offsetof(Instance, tint)));
     glVertexAttribPointer(kCellAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Instance, cell)));
+                          reinterpret_cast<const void*>(offset + offsetof(Instance, cell)));
     for (GLuint location = kWorldAttribute; location <= kCellAttribute; ++location)
-    {
         glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
-    }
 }
 
 // The instanced twins of stock programs by their vertex and fragment stages,
-// each with a buffer for its instances. Made on first use; null where one
+// each with the buffers of its mesh copies. Made on first use; null where one
 // failed to build, which is not tried again.
 struct Twin
 {
     ShaderSource* program = nullptr;
-    GLuint buffer = 0;
+    MeshCopies copies;
 };
 std::map<std::pair<std::string, std::string>, Twin> twins;
 
@@ -178,22 +176,28 @@ void ReleaseTwins()
     for (auto& [path, twin] : twins)
     {
         delete twin.program;
-        if (twin.buffer && Renderer::glLoaded)
-            glDeleteBuffers(1, &twin.buffer);
+        twin.copies.Release();
     }
     twins.clear();
 }
 
-// The queue of draws that share one mesh, mode and texture, and what it
-// draws them with.
+// Queued draws of one texture, in a row.
+struct Run
+{
+    Texture* texture = nullptr;
+    TextureSource* textureSource = nullptr;
+    std::size_t count = 0;
+};
+
+// The queue of draws that share one mesh, mode and shader, by runs of one
+// texture, and what it draws them with.
 struct Batch
 {
     int scopes = 0;
     std::vector<Instance> instances;
+    std::vector<Run> runs;
     Mesh* mesh = nullptr;
     Renderer::RenderMode mode = Renderer::FILL;
-    Texture* texture = nullptr;
-    TextureSource* textureSource = nullptr;
     ShaderSource* shader = nullptr; // the stock shader the draws were made with
     const StockProgram* stock = nullptr;
     // By stock program: its twin could not be built, so its draws go as they come.
@@ -204,10 +208,9 @@ struct Batch
     void Release()
     {
         instances.clear();
+        runs.clear();
         cellsGiven = false;
         mesh = nullptr;
-        texture = nullptr;
-        textureSource = nullptr;
         shader = nullptr;
         stock = nullptr;
         std::fill(std::begin(programFailed), std::end(programFailed), false);
@@ -373,15 +376,15 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     // Only draws that leave the program and texture to the renderer: a caller
     // that binds them itself may be setting other GL state around the draw too.
     if (stock && batch.scopes > 0 && batching && (flags & BIND_ALL) == BIND_ALL && texture && texture->glTexture &&
-        mesh->vertexArray && mode >= LINE && mode <= FILL && !batch.programFailed[stock - kStockPrograms])
+        mesh->vertexArray && mode == FILL && !mesh->vertices.empty() && !batch.programFailed[stock - kStockPrograms])
     {
-        if (!batch.instances.empty() &&
-            (batch.mesh != mesh || batch.mode != mode || batch.texture != texture || batch.shader != shader))
+        if (!batch.instances.empty() && (batch.mesh != mesh || batch.mode != mode || batch.shader != shader))
             Flush();
         batch.mesh = mesh;
         batch.mode = mode;
-        batch.texture = texture;
-        batch.textureSource = textureSource;
+        if (batch.runs.empty() || batch.runs.back().texture != texture)
+            batch.runs.push_back(Run{texture, textureSource, 0});
+        ++batch.runs.back().count;
         batch.shader = shader;
         batch.stock = stock;
         const FrameCell frame = cell ? *cell : CellOf(*shader);
@@ -441,7 +444,10 @@ void Renderer::EndBatch()
     // Leaving through an exception: the queue goes unseen rather than risk a
     // second one from the driver.
     if (std::uncaught_exceptions() > 0)
+    {
         batch.instances.clear();
+        batch.runs.clear();
+    }
     else
         Flush();
 }
@@ -453,6 +459,7 @@ void Renderer::Flush()
     if (!glLoaded || !currentView)
     {
         batch.instances.clear();
+        batch.runs.clear();
         return;
     }
     // Invisible to the code around it: the program it had bound stays bound.
@@ -461,20 +468,24 @@ void Renderer::Flush()
     // A lone draw gains nothing from the twin (nor makes it be built), and
     // without the twin every draw goes as it came.
     ShaderSource* program = nullptr;
-    GLuint buffer = 0;
+    MeshCopies* copies = nullptr;
     if (batch.instances.size() > 1 &&
-        !InstancedProgram(batch.stock->batchVertex, batch.stock->batchFragment, program, buffer))
+        !InstancedProgram(batch.stock->batchVertex, batch.stock->batchFragment, program, copies))
         batch.programFailed[batch.stock - kStockPrograms] = true;
     if (program == nullptr)
     {
-        for (const Instance& instance : batch.instances)
-        {
-            const FrameCell cell{glm::vec2(instance.cell), glm::vec2(instance.cell.z, instance.cell.w)};
-            DrawNow(batch.mesh, batch.mode, instance.world, batch.textureSource, batch.shader, instance.tint, BIND_ALL,
-                    &cell);
-        }
+        std::size_t at = 0;
+        for (const Run& run : batch.runs)
+            for (std::size_t end = at + run.count; at < end; ++at)
+            {
+                const Instance& instance = batch.instances[at];
+                const FrameCell cell{glm::vec2(instance.cell), glm::vec2(instance.cell.z, instance.cell.w)};
+                DrawNow(batch.mesh, batch.mode, instance.world, run.textureSource, batch.shader, instance.tint,
+                        BIND_ALL, &cell);
+            }
         glUseProgram(static_cast<GLuint>(previous));
         batch.instances.clear();
+        batch.runs.clear();
         batch.cellsGiven = false;
         HV_CHECK_GL();
         return;
@@ -485,13 +496,15 @@ void Renderer::Flush()
                         currentView->letterboxMatrix * currentView->baseMatrix * currentView->viewMatrix);
     glActiveTexture(GL_TEXTURE0);
     program->SetUniform("diffuse", 0);
-    batch.texture->Bind();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
-                 batch.instances.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    HV_CHECK_GL();
-    batch.mesh->DrawInstanced(batch.mode, static_cast<int>(batch.instances.size()), buffer, DescribeInstances);
+    batch.mesh->UploadCopies(*copies, batch.instances.data(), sizeof(Instance), batch.instances.size(),
+                             DescribeInstances);
+    std::size_t first = 0;
+    for (const Run& run : batch.runs)
+    {
+        run.texture->Bind();
+        batch.mesh->DrawCopies(*copies, first, run.count);
+        first += run.count;
+    }
     if (batch.cellsGiven)
     {
         // The stock program holds the last cell, as after one draw at a time.
@@ -505,19 +518,20 @@ void Renderer::Flush()
     }
     glUseProgram(static_cast<GLuint>(previous));
     batch.instances.clear();
+    batch.runs.clear();
     HV_CHECK_GL();
 }
 
-bool Renderer::InstancedProgram(const std::string& vertexPath, ShaderSource*& program, unsigned& buffer)
+bool Renderer::InstancedProgram(const std::string& vertexPath, ShaderSource*& program, MeshCopies*& copies)
 {
-    return InstancedProgram(vertexPath, kDefaultBatchFragment, program, buffer);
+    return InstancedProgram(vertexPath, kDefaultBatchFragment, program, copies);
 }
 
 bool Renderer::InstancedProgram(const std::string& vertexPath, const std::string& fragmentPath, ShaderSource*& program,
-                                unsigned& buffer)
+                                MeshCopies*& copies)
 {
     program = nullptr;
-    buffer = 0;
+    copies = nullptr;
     if (!glLoaded)
         return false;
     const auto key = std::make_pair(vertexPath, fragmentPath);
@@ -525,7 +539,7 @@ bool Renderer::InstancedProgram(const std::string& vertexPath, const std::string
     if (found != twins.end())
     {
         program = found->second.program;
-        buffer = found->second.buffer;
+        copies = program != nullptr ? &found->second.copies : nullptr;
         return program != nullptr;
     }
     Twin& twin = twins[key];
@@ -542,10 +556,8 @@ bool Renderer::InstancedProgram(const std::string& vertexPath, const std::string
         return false;
     }
     twin.program = made.release();
-    glGenBuffers(1, &twin.buffer);
-    HV_CHECK_GL();
     program = twin.program;
-    buffer = twin.buffer;
+    copies = &twin.copies;
     return true;
 }
 
