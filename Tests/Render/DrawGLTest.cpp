@@ -287,3 +287,32 @@ TEST_F(RenderGL, BatchedCopiesFollowTheirMeshThroughItsRewrites)
         EXPECT_NEAR(image.CountLit(), pass.lit, pass.lit / 10);
     }
 }
+
+// A uniform set to the value its program holds is not sent again; one set
+// while another program is bound went to that one, so the next set of the
+// same value is sent.
+TEST_F(RenderGL, AUniformIsSentAgainOnlyWhenItsProgramMayNotHoldIt)
+{
+    ShaderSource* a = ResourceManager::GetInstance()->Get<ShaderSource>(ShaderSource::kDefaultPath);
+    ShaderSource* b = ResourceManager::GetInstance()->Get<ShaderSource>("Assets/Shaders/SpriteText.hvs");
+    ASSERT_NE(a->program, 0u);
+    ASSERT_NE(b->program, 0u);
+    const auto held = [&] { return UniformVec2(*a, "frameOffset"); };
+    a->Bind();
+    a->SetUniform("frameOffset", glm::vec2(0.25f, 0.5f));
+    EXPECT_EQ(held(), glm::vec2(0.25f, 0.5f));
+    // Changed behind the cache's back: a set of the same value is skipped.
+    glUniform2f(glGetUniformLocation(a->program, "frameOffset"), 0.0f, 0.0f);
+    a->SetUniform("frameOffset", glm::vec2(0.25f, 0.5f));
+    EXPECT_EQ(held(), glm::vec2(0.0f, 0.0f)) << "the same value again is not sent";
+    a->SetUniform("frameOffset", glm::vec2(0.75f, 0.5f));
+    EXPECT_EQ(held(), glm::vec2(0.75f, 0.5f));
+    // Set while the other program is bound: it reaches that one, not a.
+    b->Bind();
+    a->SetUniform("frameOffset", glm::vec2(0.5f, 0.5f));
+    a->Bind();
+    a->SetUniform("frameOffset", glm::vec2(0.5f, 0.5f));
+    EXPECT_EQ(held(), glm::vec2(0.5f, 0.5f));
+    glUseProgram(0);
+    Renderer::ResetFrameUniforms();
+}

@@ -5,6 +5,7 @@
 #include "Renderer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <string_view>
@@ -235,7 +236,18 @@ void ShaderSource::SetUniform(const char* uniform, const T& value)
         entry->hasVec2 = true;
         entry->vec2 = value;
     }
+    // The value is the program's: sent again only when it changes, and
+    // known only when it went to this program.
+    static_assert(sizeof(T) <= sizeof(entry->held));
+    GLint bound = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    const bool ours = static_cast<GLuint>(bound) == program;
+    if (ours && entry->heldSize == sizeof(T) && std::memcmp(entry->held, &value, sizeof(T)) == 0)
+        return;
     Upload(entry->location, value);
+    if (ours)
+        std::memcpy(entry->held, &value, sizeof(T));
+    entry->heldSize = ours ? sizeof(T) : 0;
     HV_CHECK_GL();
 }
 
