@@ -102,7 +102,6 @@ void Mesh::Draw(Renderer::RenderMode mode)
         return;
     Bind();
     Submit(mode);
-    glBindVertexArray(0);
 }
 
 void Mesh::Submit(Renderer::RenderMode mode)
@@ -222,7 +221,6 @@ void Mesh::DrawCopies(const MeshCopies& copies, std::size_t first, std::size_t c
     glBindVertexArray(copies.array);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * copies.indicesPerCopy), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(first * copies.indicesPerCopy * sizeof(std::uint32_t)));
-    glBindVertexArray(0);
     HV_CHECK_GL();
 }
 
