@@ -190,12 +190,24 @@ void Mesh::UploadCopies(MeshCopies& copies, const void* instances, std::size_t i
     copies.uploadedCopies = count;
 
     // The indices stay while the mesh's pattern does and there are enough.
-    std::vector<std::uint32_t> pattern = indices;
-    if (pattern.empty())
-        for (std::uint32_t i = 0; i < vertices.size(); ++i)
-            pattern.push_back(i);
-    if (pattern != copies.indexPattern || vertices.size() != copies.patternVertices || count > copies.indexedCopies)
+    const auto samePattern = [&] {
+        if (vertices.size() != copies.patternVertices)
+            return false;
+        if (!indices.empty())
+            return indices == copies.indexPattern;
+        if (copies.indexPattern.size() != vertices.size())
+            return false;
+        for (std::uint32_t i = 0; i < copies.indexPattern.size(); ++i)
+            if (copies.indexPattern[i] != i)
+                return false;
+        return true;
+    };
+    if (count > copies.indexedCopies || !samePattern())
     {
+        std::vector<std::uint32_t> pattern = indices;
+        if (pattern.empty())
+            for (std::uint32_t i = 0; i < vertices.size(); ++i)
+                pattern.push_back(i);
         const std::size_t made = std::max(count, copies.indexedCopies);
         std::vector<std::uint32_t> all;
         all.reserve(made * pattern.size());
@@ -205,7 +217,6 @@ void Mesh::UploadCopies(MeshCopies& copies, const void* instances, std::size_t i
         glBindVertexArray(copies.array);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
                      GL_STATIC_DRAW);
-        glBindVertexArray(0);
         copies.indexPattern = std::move(pattern);
         copies.patternVertices = vertices.size();
         copies.indexedCopies = made;
