@@ -16,18 +16,13 @@ using namespace Halvern::Testing;
 
 namespace
 {
-// Where the battles put things: the hand, the end-turn button, the lesson panel of the
-// tutorial, and the player's node at the front of the middle row.
-constexpr float kHandY = -1.9f;
+// Where the battles put things: the hand and its cards' emblems, the end-turn button, the
+// lesson panel of the tutorial, and the player's node at the front of the middle row.
+constexpr float kHandY = -1.9f, kEmblemY = -1.8f;
 constexpr float kEndTurnX = 4.0f, kEndTurnY = -2.05f;
 constexpr float kPanelY = 2.62f;
 constexpr float kNodeX = -0.755f, kNodeY = 0.807f;
 
-// A unit card's emblem is gold; an action's violet.
-bool IsUnitGold(Colour c)
-{
-    return c.r > c.b + 60 && c.g > c.b + 30;
-}
 // "Defeat" is rose; "Victory" pale gold.
 bool IsRose(Colour c)
 {
@@ -177,13 +172,12 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     WindowPicture hand = GrabWindow(window.id);
     int unit = -1;
     for (int i = 0; i < 5 && unit < 0; ++i)
-        if (IsUnitGold(At(hand, CardX(i), kHandY)))
+        if (GoldEmblemAt(hand, CardX(i), kEmblemY))
             unit = i;
     ASSERT_GE(unit, 0) << "no unit card in the tutorial's hand: " << hand.WritePng("PlaythroughX_tutorial_hand");
     ASSERT_TRUE(dropOnNode("tutorial_card_held", CardX(unit)));
-    ASSERT_TRUE(screen("tutorial_card_played", [](const WindowPicture& p) {
-        return IsUnitGold(At(p, kNodeX, kNodeY, 0, -10)) && LitPips(p) < 4;
-    }));
+    ASSERT_TRUE(screen("tutorial_card_played",
+                       [](const WindowPicture& p) { return GoldEmblemAt(p, kNodeX, kNodeY) && LitPips(p) < 4; }));
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
     ASSERT_TRUE(screen("tutorial_turn_ended", [](const WindowPicture& p) { return HandEmpty(p) && LitPips(p) == 0; }));
     // Won in its combat: the first battle, through the loading screen.
@@ -193,13 +187,12 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     hand = GrabWindow(window.id);
     unit = -1;
     for (int i = 0; i < 5 && unit < 0; ++i)
-        if (IsUnitGold(At(hand, CardX(i), kHandY)))
+        if (GoldEmblemAt(hand, CardX(i), kEmblemY))
             unit = i;
     ASSERT_GE(unit, 0) << "no unit card in the battle's hand: " << hand.WritePng("PlaythroughX_battle_hand");
     ASSERT_TRUE(dropOnNode("battle_card_held", CardX(unit)));
-    ASSERT_TRUE(screen("battle_card_played", [](const WindowPicture& p) {
-        return IsUnitGold(At(p, kNodeX, kNodeY, 0, -10)) && LitPips(p) < 4;
-    }));
+    ASSERT_TRUE(screen("battle_card_played",
+                       [](const WindowPicture& p) { return GoldEmblemAt(p, kNodeX, kNodeY) && LitPips(p) < 4; }));
 
     // The turn ended: the lanes without a unit strike the ship, which falls.
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
@@ -223,9 +216,8 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     ASSERT_TRUE(shiftKey("k", "battle3_cleared",
                          [](const WindowPicture& p) { return BattleShown(p) && EnemiesShown(p) == 0; }));
     ASSERT_TRUE(dropOnNode("battle3_card_held", CardX(0)));
-    ASSERT_TRUE(screen("battle3_card_played", [](const WindowPicture& p) {
-        return IsUnitGold(At(p, kNodeX, kNodeY, 0, -10)) && LitPips(p) < 4;
-    }));
+    ASSERT_TRUE(screen("battle3_card_played",
+                       [](const WindowPicture& p) { return GoldEmblemAt(p, kNodeX, kNodeY) && LitPips(p) < 4; }));
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
     ASSERT_TRUE(screen("victory", VictoryShown, 40.0));
     ASSERT_TRUE(ClickAt(0.0f, -1.6f));

@@ -180,6 +180,13 @@ inline bool NodeTargeted(const WindowPicture& picture, float x, float y)
     return CountInBox(picture, x, y + 0.505f, 0.3f, 0.02f, IsCyan) > 30;
 }
 
+// A unit card's gold emblem (an action's is violet), in the hand or on a node, seen in a box
+// around its centre: one pixel misses an emblem that leaves the centre bare (an arrow, a bolt).
+inline bool GoldEmblemAt(const WindowPicture& picture, float x, float y)
+{
+    return CountInBox(picture, x, y, 0.25f, 0.2f, IsGold) > 150;
+}
+
 // A menu button's gold frame: its top edge, 0.29 units above its centre.
 inline bool ButtonAt(const WindowPicture& picture, float x, float y)
 {
