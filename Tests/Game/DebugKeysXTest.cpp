@@ -31,7 +31,7 @@ bool HandEmpty(const WindowPicture& picture)
 // that nothing else here would end, into the next turn's new hand.
 TEST(DebugKeysX, ShiftKKillsEveryEnemyUnitAndShiftNMovesThePhaseOn)
 {
-    PrivateDisplay display;
+    PrivateDisplay display(false);
     ASSERT_FALSE(display.Name().empty());
     const std::string folder = GameFolder("quennary_debugkeys", "TestBattle",
                                           {{"TestBattle", ReadFile("Assets/GameStates/TestBattle.gstate")},

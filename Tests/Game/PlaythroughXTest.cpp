@@ -101,7 +101,7 @@ bool InOrder(const std::string& text, const std::vector<std::string>& names, std
 // Each screen is kept as a picture in the test's temp folder.
 TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMenu)
 {
-    PrivateDisplay display;
+    PrivateDisplay display(false);
     ASSERT_FALSE(display.Name().empty());
     std::vector<std::pair<std::string, std::string>> states = GameStates();
     const std::pair<const char*, const char*> wins[] = {

@@ -240,7 +240,8 @@ inline testing::AssertionResult DragUntil(unsigned long window, float fromX, flo
 
 // Left Shift held, then the key held until the window shows `taken`: a key pressed and released
 // within one slow frame is no hit, so on a loaded machine a fixed hold may go unseen. A held key
-// acts once.
+// acts once. On a display without key repeat: a repeat arriving in the frame of the press would
+// clear it as the release does.
 inline testing::AssertionResult ShiftKeyUntil(unsigned long window, const std::string& key, const std::string& name,
                                               const std::function<bool(const WindowPicture&)>& taken,
                                               double seconds = 15.0)
