@@ -48,15 +48,20 @@ bool LessonShown(const WindowPicture& p)
 {
     return CountInBox(p, 0.0f, kPanelY, 3.1f, 0.06f, IsIvory) > 20;
 }
-// The end screens: a heading over the line, the one button under it.
+// The end screens: a heading over the line, the one button under it, faded in (the gold
+// title at its full colour) before the button is clicked.
+bool EndScreenReady(const WindowPicture& p)
+{
+    return ButtonAt(p, 0.0f, -1.6f) && !BattleShown(p) && FadedIn(p, 0.0f, 1.45f, 3.0f, 0.3f, 220);
+}
 bool DefeatShown(const WindowPicture& p)
 {
-    return CountInBox(p, 0.0f, 0.35f, 1.4f, 0.3f, IsRose) > 200 && ButtonAt(p, 0.0f, -1.6f) && !BattleShown(p);
+    return CountInBox(p, 0.0f, 0.35f, 1.4f, 0.3f, IsRose) > 200 && EndScreenReady(p);
 }
 bool VictoryShown(const WindowPicture& p)
 {
     return CountInBox(p, 0.0f, 0.35f, 1.4f, 0.3f, IsFrameGold) > 200 &&
-           CountInBox(p, 0.0f, 0.35f, 1.4f, 0.3f, IsRose) < 20 && ButtonAt(p, 0.0f, -1.6f) && !BattleShown(p);
+           CountInBox(p, 0.0f, 0.35f, 1.4f, 0.3f, IsRose) < 20 && EndScreenReady(p);
 }
 
 // The developers' keys, for a battle's copy: Shift+W to its win scene, Shift+L to the lose screen.
@@ -162,7 +167,7 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     ASSERT_TRUE(Xdotool("mousemove 960 540 windowfocus --sync " + std::to_string(window.id)));
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(Press("space"));
-    ASSERT_TRUE(screen("menu", MainMenuShown));
+    ASSERT_TRUE(screen("menu", MainMenuReady));
 
     // The tutorial: the loading screen, then its first lesson over the dealt hand.
     ASSERT_TRUE(ClickAt(-1.7f, -0.8f));
@@ -198,7 +203,7 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
     ASSERT_TRUE(screen("defeat", DefeatShown, 30.0));
     ASSERT_TRUE(ClickAt(0.0f, -1.6f));
-    ASSERT_TRUE(screen("menu_after_defeat", MainMenuShown));
+    ASSERT_TRUE(screen("menu_after_defeat", MainMenuReady));
 
     // Play: the first two battles won by the developer key, the last by the boss's death:
     // the enemies cleared by the developer key, a unit played, its blow strikes the boss.
@@ -221,7 +226,7 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
     ASSERT_TRUE(screen("victory", VictoryShown, 40.0));
     ASSERT_TRUE(ClickAt(0.0f, -1.6f));
-    ASSERT_TRUE(screen("menu_after_victory", MainMenuShown));
+    ASSERT_TRUE(screen("menu_after_victory", MainMenuReady));
 
     SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);

@@ -2,6 +2,7 @@
 
 #include "WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -202,6 +203,21 @@ inline bool MainMenuShown(const WindowPicture& p)
 {
     return ButtonAt(p, -1.7f, 0.0f) && ButtonAt(p, 1.7f, -1.6f) &&
            CountInBox(p, 0.0f, 1.45f, 3.0f, 0.3f, IsFrameGold) > 300;
+}
+// Whether a screen has finished fading in from black: the brightest red in a box of it has come
+// within a few percent of `fullRed`, its own. The game drops a click while a fade of its space runs.
+inline bool FadedIn(const WindowPicture& picture, float x, float y, float halfW, float halfH, int fullRed)
+{
+    int brightest = 0;
+    for (int px = PixelX(x - halfW); px <= PixelX(x + halfW); px += 2)
+        for (int py = PixelY(y + halfH); py <= PixelY(y - halfH); py += 2)
+            brightest = std::max(brightest, static_cast<int>(picture.At(px, py)[0]));
+    return brightest * 100 >= fullRed * 95;
+}
+// The main menu, faded in: its gold title at its full colour.
+inline bool MainMenuReady(const WindowPicture& p)
+{
+    return MainMenuShown(p) && FadedIn(p, 0.0f, 1.45f, 3.0f, 0.3f, 241);
 }
 // A battle: the mana orb's gold rim, left of where any screen's panel reaches.
 inline bool BattleShown(const WindowPicture& p)
