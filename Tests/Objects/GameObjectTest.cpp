@@ -842,6 +842,29 @@ TEST_F(ComponentLookup, KeptLookupsFollowAdditionsRemovalsAndCopies)
     EXPECT_EQ(object.GetComponent<Transform>(), nullptr);
 }
 
+// The owner follows the parent link wherever it is set: another object,
+// nothing, or something that is not a game object.
+TEST_F(ComponentLookup, TheOwnerFollowsTheParentLink)
+{
+    GameObject a("A"), b("B");
+    Probe probe;
+    Recorder other("r");
+    const struct
+    {
+        const char* step;
+        HalvernObject* link;
+        GameObject* owner;
+    } steps[] = {
+        {"a", &a, &a}, {"b", &b, &b}, {"none", nullptr, nullptr}, {"a again", &a, &a}, {"a component", &other, nullptr},
+    };
+    for (const auto& step : steps)
+    {
+        probe.parent = step.link;
+        EXPECT_EQ(probe.GetOwner(), step.owner) << step.step;
+    }
+    probe.parent = nullptr;
+}
+
 TEST_F(ComponentLookup, RequireComponentNamesTheMissingClass)
 {
     GameObject object("Object");
