@@ -15,13 +15,15 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace Halvern
 {
 
-ParticleManager::ParticleManager() : HalvernObject("ParticleManager"), pool(kPoolSize) {}
+ParticleManager::ParticleManager() : HalvernObject("ParticleManager"), pool(kPoolSize), moved(kPoolSize, 0) {}
 
 ParticleManager::~ParticleManager()
 {
@@ -90,6 +92,8 @@ void ParticleManager::Emit(const Particle& particle)
     p.scale = particle.scale1;
     p.rotation = particle.rotation;
     p.rotationSpeed = particle.rotationSpeed;
+    p.serial = nextSerial++;
+    moved[liveCount] = 1;
     ++liveCount;
 }
 
@@ -159,7 +163,10 @@ void ParticleManager::RemoveDead(std::uint32_t from)
         if (i >= count)
             break;
         if (records[i].dead)
+        {
             records[i] = records[--count];
+            moved[i] = 1;
+        }
     }
     liveCount = count;
 }
@@ -210,29 +217,65 @@ TextureSource* TextureOf(const Particle& particle)
         texture->diffuse->Restore();
     return texture;
 }
-// The particles from first up to last in one instanced draw of the twin.
-void DrawRun(const Particle* first, const Particle* last, Texture& texture, ShaderSource& twin, unsigned buffer,
-             ShaderSource& program)
+
+// A depth that orders: NaN goes last, as the nearest.
+float DepthKey(float z)
 {
-    static std::vector<ParticleInstance> instances;
-    instances.clear();
-    for (const Particle* particle = first; particle != last; ++particle)
-    {
-        const Particle& p = *particle;
-        const glm::vec3 translation(p.position, p.z);
-        const glm::mat4 world = WorldOf(translation, p.scale, p.rotation);
-        Renderer::PrepareTexture(Renderer::quadMesh, world, &texture, Renderer::FrameCell{});
-        if (Renderer::drawRecorder != nullptr)
-            Renderer::drawRecorder(Renderer::DrawRecord{Renderer::quadMesh, Renderer::FILL, world, &texture, &program,
-                                                        p.color, Renderer::FrameCell{}});
-        instances.push_back(ParticleInstance{glm::vec4(translation, p.rotation), p.scale, p.color});
-    }
+    return std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
+}
+
+const TextureSource* PictureOf(const Particle& particle)
+{
+    return particle.pattern != nullptr ? particle.pattern->texture : nullptr;
+}
+
+// Farther first; at one depth one picture's together (fewer draws), then in
+// the order of emission. A fixed order for the life of the particles.
+bool DrawsBefore(const Particle& a, const Particle& b)
+{
+    const float za = DepthKey(a.z);
+    const float zb = DepthKey(b.z);
+    if (za != zb)
+        return za > zb;
+    const TextureSource* ta = PictureOf(a);
+    const TextureSource* tb = PictureOf(b);
+    if (ta != tb)
+        return std::less<const TextureSource*>()(ta, tb);
+    return a.serial < b.serial;
+}
+
+// The twin draws with the current view, the picture on unit 0.
+void BindTwin(ShaderSource& twin)
+{
     const ViewportView& view = *Renderer::currentView;
     twin.Bind();
     twin.SetUniform("projection", view.projectionMatrix);
     twin.SetUniform("coordinates", view.letterboxMatrix * view.baseMatrix * view.viewMatrix);
     glActiveTexture(GL_TEXTURE0);
     twin.SetUniform("diffuse", 0);
+}
+
+// The particles from first up to last in one instanced draw of the bound twin.
+void DrawRun(const Particle* first, const Particle* last, Texture& texture, unsigned buffer, ShaderSource& program)
+{
+    static std::vector<ParticleInstance> instances;
+    instances.clear();
+    // The world matrix only for the mipmap test and a recorder: most pictures need neither.
+    const bool needsWorld = texture.NeedsMipmaps() || Renderer::drawRecorder != nullptr;
+    for (const Particle* particle = first; particle != last; ++particle)
+    {
+        const Particle& p = *particle;
+        const glm::vec3 translation(p.position, p.z);
+        if (needsWorld)
+        {
+            const glm::mat4 world = WorldOf(translation, p.scale, p.rotation);
+            Renderer::PrepareTexture(Renderer::quadMesh, world, &texture, Renderer::FrameCell{});
+            if (Renderer::drawRecorder != nullptr)
+                Renderer::drawRecorder(Renderer::DrawRecord{Renderer::quadMesh, Renderer::FILL, world, &texture,
+                                                            &program, p.color, Renderer::FrameCell{}});
+        }
+        instances.push_back(ParticleInstance{glm::vec4(translation, p.rotation), p.scale, p.color});
+    }
     texture.Bind();
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ParticleInstance)),
@@ -243,9 +286,65 @@ void DrawRun(const Particle* first, const Particle* last, Texture& texture, Shad
 }
 } // namespace
 
+void ParticleManager::SortForDrawing()
+{
+    // The last frame's order holds but where records were written since:
+    // those are taken out, sorted and merged back in. Records that did not
+    // move keep their order, unless someone wrote them by hand (then all sort).
+    Particle* records = pool.data();
+    const std::uint32_t count = liveCount;
+    displaced.clear();
+    std::uint32_t kept = 0;
+    bool inOrder = true;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        if (moved[i])
+        {
+            moved[i] = 0;
+            displaced.push_back(records[i]);
+            continue;
+        }
+        if (kept > 0 && DrawsBefore(records[i], records[kept - 1]))
+            inOrder = false;
+        if (kept != i)
+            records[kept] = records[i];
+        ++kept;
+    }
+    if (!inOrder)
+    {
+        displaced.insert(displaced.end(), records, records + kept);
+        kept = 0;
+    }
+    if (displaced.empty())
+        return;
+    sortKeys.clear();
+    for (std::uint32_t i = 0; i < displaced.size(); ++i)
+        sortKeys.push_back(SortKey{DepthKey(displaced[i].z), PictureOf(displaced[i]), displaced[i].serial, i});
+    std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        if (a.picture != b.picture)
+            return std::less<const TextureSource*>()(a.picture, b.picture);
+        return a.serial < b.serial;
+    });
+    // From the back, into the room the taken ones left at the end.
+    std::uint32_t out = count;
+    for (std::size_t taken = sortKeys.size(); taken > 0;)
+    {
+        const Particle& next = displaced[sortKeys[taken - 1].index];
+        if (kept > 0 && DrawsBefore(next, records[kept - 1]))
+            records[--out] = records[--kept];
+        else
+        {
+            records[--out] = next;
+            --taken;
+        }
+    }
+}
+
 void ParticleManager::Draw()
 {
-    std::sort(pool.begin(), pool.begin() + liveCount, [](const Particle& a, const Particle& b) { return a.z > b.z; });
+    SortForDrawing();
     if (!Renderer::glLoaded)
         return;
     ShaderSource* program = shader != nullptr && shader->program != 0 ? shader : Renderer::defaultShader;
@@ -268,24 +367,30 @@ void ParticleManager::Draw()
                          Renderer::InstancedProgram(kBatchVertexPath, twin, buffer);
     try
     {
+        if (batched)
+            BindTwin(*twin);
         for (std::uint32_t i = 0; i < liveCount;)
         {
             TextureSource* texture = TextureOf(pool[i]);
             std::uint32_t end = i + 1;
-            while (batched && end < liveCount && TextureOf(pool[end]) == texture)
+            // One pattern texture is one picture, whatever TextureOf makes of it.
+            while (batched && end < liveCount && PictureOf(pool[end]) == PictureOf(pool[i]))
                 ++end;
-            if (end - i > 1 && texture != nullptr && texture->diffuse != nullptr)
+            if (batched && texture != nullptr && texture->diffuse != nullptr)
             {
-                DrawRun(&pool[i], &pool[0] + end, *texture->diffuse, *twin, buffer, *program);
-                program->Bind();
+                DrawRun(&pool[i], &pool[0] + end, *texture->diffuse, buffer, *program);
             }
             else
             {
+                if (batched)
+                    program->Bind();
                 for (; i < end; ++i)
                 {
                     const Particle& p = pool[i];
                     DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
                 }
+                if (batched)
+                    BindTwin(*twin);
             }
             i = end;
         }
