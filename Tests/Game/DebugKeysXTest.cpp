@@ -12,12 +12,9 @@ using namespace Halvern::Testing;
 
 namespace
 {
-// Where the test battle puts things (Assets/GameStates/TestBattle.gstate): the hand,
-// the mana orb, and the enemy node of each row at column 0, where its three enemies
-// stand from the start.
+// Where the test battle (Assets/GameStates/TestBattle.gstate) puts its hand; its three
+// enemies stand on the enemy's front nodes from the start.
 constexpr float kHandY = -2.05f;
-constexpr float kRowY[] = {2.1f, 0.8f, -0.5f};
-constexpr float kFrontX[] = {0.95f, 0.75f, 0.55f};
 
 bool HandEmpty(const WindowPicture& picture)
 {
@@ -27,29 +24,6 @@ bool HandEmpty(const WindowPicture& picture)
     return true;
 }
 
-// An enemy card is maroon with a gold emblem; an empty node is grey over the night blue.
-bool IsEnemyCard(Colour c)
-{
-    return c.r > c.g + 20 && c.r > c.b + 5;
-}
-// The rows whose front node shows an enemy card.
-int EnemiesShown(const WindowPicture& picture)
-{
-    int shown = 0;
-    for (int row = 0; row < 3; ++row)
-    {
-        int maroon = 0, points = 0;
-        for (int dy = -80; dy <= 80; dy += 8)
-            for (int dx = -50; dx <= 50; dx += 8)
-            {
-                maroon += IsEnemyCard(At(picture, kFrontX[row], kRowY[row], dx, dy));
-                ++points;
-            }
-        shown += maroon * 5 > points;
-    }
-    return shown;
-}
-
 } // namespace
 
 // The test battle with real keys: with Left Shift held, K kills the three enemies on
@@ -57,7 +31,7 @@ int EnemiesShown(const WindowPicture& picture)
 // that nothing else here would end, into the next turn's new hand.
 TEST(DebugKeysX, ShiftKKillsEveryEnemyUnitAndShiftNMovesThePhaseOn)
 {
-    PrivateDisplay display;
+    PrivateDisplay display(false);
     ASSERT_FALSE(display.Name().empty());
     const std::string folder = GameFolder("quennary_debugkeys", "TestBattle",
                                           {{"TestBattle", ReadFile("Assets/GameStates/TestBattle.gstate")},
@@ -77,33 +51,25 @@ TEST(DebugKeysX, ShiftKKillsEveryEnemyUnitAndShiftNMovesThePhaseOn)
     // over it, off the cards, and the focus set.
     ASSERT_TRUE(Xdotool("mousemove 960 60 windowfocus --sync " + std::to_string(window.id) + " sleep 0.5"));
 
-    ASSERT_TRUE(ShiftKey("k"));
-    WindowPicture killed;
-    EXPECT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return EnemiesShown(p) == 0; }, 5.0, killed))
-        << "the enemies are still there: " << killed.WritePng("DebugKeysX_kill");
-    std::printf("Killed: %s\n", killed.WritePng("DebugKeysX_killed").c_str());
+    // Each key held until the game shows it taken: a press within one slow frame is no hit.
+    EXPECT_TRUE(ShiftKeyUntil(
+        window.id, "k", "DebugKeysX_killed", [](const WindowPicture& p) { return EnemiesShown(p) == 0; }, 5.0));
     // Still the player's turn: the hand and the mana stay.
+    const WindowPicture killed = GrabWindow(window.id);
     EXPECT_FALSE(HandEmpty(killed));
     EXPECT_EQ(LitPips(killed), 4);
 
-    ASSERT_TRUE(ShiftKey("n"));
-    WindowPicture combat;
-    EXPECT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return HandEmpty(p) && LitPips(p) == 0; }, 10.0, combat))
-        << "the turn did not end: " << combat.WritePng("DebugKeysX_turn");
-    std::printf("Combat: %s\n", combat.WritePng("DebugKeysX_combat").c_str());
+    EXPECT_TRUE(ShiftKeyUntil(
+        window.id, "n", "DebugKeysX_combat", [](const WindowPicture& p) { return HandEmpty(p) && LitPips(p) == 0; },
+        10.0));
 
     // This battle has no combat manager: only the key ends its combat.
     usleep(1500000);
     EXPECT_TRUE(HandEmpty(GrabWindow(window.id)));
-    ASSERT_TRUE(ShiftKey("n"));
-    WindowPicture next;
-    EXPECT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return LitPips(p) == 4 && !HandEmpty(p); }, 15.0, next))
-        << "no next turn: " << next.WritePng("DebugKeysX_next");
-    std::printf("Next turn: %s\n", next.WritePng("DebugKeysX_nextturn").c_str());
-    EXPECT_EQ(EnemiesShown(next), 0);
+    EXPECT_TRUE(ShiftKeyUntil(
+        window.id, "n", "DebugKeysX_nextturn", [](const WindowPicture& p) { return LitPips(p) == 4 && !HandEmpty(p); },
+        15.0));
+    EXPECT_EQ(EnemiesShown(GrabWindow(window.id)), 0);
 
     SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);

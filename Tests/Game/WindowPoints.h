@@ -2,6 +2,7 @@
 
 #include "WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ inline int LitPips(const WindowPicture& picture)
     return lit;
 }
 
-// A person's drag: onto the card, press, a slow move to the target, release.
-inline bool Drag(float fromX, float fromY, float toX, float toY)
+// A person's drag up to the release: onto the card, press, a slow move to the target.
+inline std::string DragMoves(float fromX, float fromY, float toX, float toY)
 {
     std::string moves = "mousemove " + Pixel(fromX, fromY) + " sleep 0.4 mousedown 1 sleep 0.1";
     for (int step = 1; step <= 6; ++step)
@@ -81,21 +82,18 @@ inline bool Drag(float fromX, float fromY, float toX, float toY)
         const float t = static_cast<float>(step) / 6.0f;
         moves += " mousemove " + Pixel(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t) + " sleep 0.05";
     }
-    return Xdotool(moves + " sleep 0.3 mouseup 1 sleep 0.1");
+    return moves;
+}
+// A person's drag: onto the card, press, a slow move to the target, release.
+inline bool Drag(float fromX, float fromY, float toX, float toY)
+{
+    return Xdotool(DragMoves(fromX, fromY, toX, toY) + " sleep 0.3 mouseup 1 sleep 0.1");
 }
 
 // A person pressing a key: held a tenth of a second.
 inline bool Press(const char* key)
 {
     return Xdotool(std::string("keydown ") + key + " sleep 0.1 keyup " + key + " sleep 0.1");
-}
-
-// Left Shift held, the key pressed a little over a tenth of a second, as a person does;
-// a press and release within one slow frame would not count as a hit.
-inline bool ShiftKey(const std::string& key)
-{
-    return Xdotool("keydown Shift_L sleep 0.3 keydown " + key + " sleep 0.15 keyup " + key +
-                   " sleep 0.2 keyup Shift_L sleep 0.1");
 }
 
 // The hand's five cards: 0.85 wide, 1.1 of their width apart, centred.
@@ -145,6 +143,51 @@ inline int CountInBox(const WindowPicture& picture, float x, float y, float half
     return found;
 }
 
+// An enemy card is maroon with a gold emblem; an empty node is grey over the night blue.
+inline bool IsEnemyCard(Colour c)
+{
+    return c.r > c.g + 20 && c.r > c.b + 5;
+}
+// The rows whose enemy node at the front shows an enemy card, on a battlefield of three rows
+// and three columns around (0, 0.8).
+inline int EnemiesShown(const WindowPicture& picture)
+{
+    constexpr float kRowY[] = {2.1f, 0.8f, -0.5f};
+    constexpr float kFrontX[] = {0.95f, 0.75f, 0.55f};
+    int shown = 0;
+    for (int row = 0; row < 3; ++row)
+    {
+        int maroon = 0, points = 0;
+        for (int dy = -80; dy <= 80; dy += 8)
+            for (int dx = -50; dx <= 50; dx += 8)
+            {
+                maroon += IsEnemyCard(At(picture, kFrontX[row], kRowY[row], dx, dy));
+                ++points;
+            }
+        shown += maroon * 5 > points;
+    }
+    return shown;
+}
+
+// A node's frame under a card held over it, where the card may go: cyan.
+inline bool IsCyan(Colour c)
+{
+    return c.r < 90 && c.g > 140 && c.b > 140;
+}
+// The node at a point (0.8 x 1.1) tinted as the target of the held card, seen by its top
+// edge: a card held low on the node, centred on the pointer, leaves that edge in sight.
+inline bool NodeTargeted(const WindowPicture& picture, float x, float y)
+{
+    return CountInBox(picture, x, y + 0.505f, 0.3f, 0.02f, IsCyan) > 30;
+}
+
+// A unit card's gold emblem (an action's is violet), in the hand or on a node, seen in a box
+// around its centre: one pixel misses an emblem that leaves the centre bare (an arrow, a bolt).
+inline bool GoldEmblemAt(const WindowPicture& picture, float x, float y)
+{
+    return CountInBox(picture, x, y, 0.25f, 0.2f, IsGold) > 150;
+}
+
 // A menu button's gold frame: its top edge, 0.29 units above its centre.
 inline bool ButtonAt(const WindowPicture& picture, float x, float y)
 {
@@ -160,6 +203,21 @@ inline bool MainMenuShown(const WindowPicture& p)
 {
     return ButtonAt(p, -1.7f, 0.0f) && ButtonAt(p, 1.7f, -1.6f) &&
            CountInBox(p, 0.0f, 1.45f, 3.0f, 0.3f, IsFrameGold) > 300;
+}
+// Whether a screen has finished fading in from black: the brightest red in a box of it has come
+// within a few percent of `fullRed`, its own. The game drops a click while a fade of its space runs.
+inline bool FadedIn(const WindowPicture& picture, float x, float y, float halfW, float halfH, int fullRed)
+{
+    int brightest = 0;
+    for (int px = PixelX(x - halfW); px <= PixelX(x + halfW); px += 2)
+        for (int py = PixelY(y + halfH); py <= PixelY(y - halfH); py += 2)
+            brightest = std::max(brightest, static_cast<int>(picture.At(px, py)[0]));
+    return brightest * 100 >= fullRed * 95;
+}
+// The main menu, faded in: its gold title at its full colour.
+inline bool MainMenuReady(const WindowPicture& p)
+{
+    return MainMenuShown(p) && FadedIn(p, 0.0f, 1.45f, 3.0f, 0.3f, 241);
 }
 // A battle: the mana orb's gold rim, left of where any screen's panel reaches.
 inline bool BattleShown(const WindowPicture& p)
@@ -179,6 +237,37 @@ inline testing::AssertionResult ShowsScreen(unsigned long window, const std::str
     if (shown)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "not the screen \"" << name << "\": " << path;
+}
+
+// A person's drag whose release waits, the button still down over the target, until the window
+// shows `over` (the game has seen the pointer there): the target under the pointer is found once
+// a frame, so a release within the frame of the arrival would drop the card where it came from.
+inline testing::AssertionResult DragUntil(unsigned long window, float fromX, float fromY, float toX, float toY,
+                                          const std::string& name,
+                                          const std::function<bool(const WindowPicture&)>& over, double seconds = 10.0)
+{
+    if (!Xdotool(DragMoves(fromX, fromY, toX, toY) + " sleep 0.1"))
+        return testing::AssertionFailure() << "xdotool could not drag";
+    testing::AssertionResult shown = ShowsScreen(window, name, over, seconds);
+    if (!Xdotool("mouseup 1 sleep 0.1"))
+        return testing::AssertionFailure() << "xdotool could not release the button";
+    return shown;
+}
+
+// Left Shift held, then the key held until the window shows `taken`: a key pressed and released
+// within one slow frame is no hit, so on a loaded machine a fixed hold may go unseen. A held key
+// acts once. On a display without key repeat: a repeat arriving in the frame of the press would
+// clear it as the release does.
+inline testing::AssertionResult ShiftKeyUntil(unsigned long window, const std::string& key, const std::string& name,
+                                              const std::function<bool(const WindowPicture&)>& taken,
+                                              double seconds = 15.0)
+{
+    if (!Xdotool("keydown Shift_L sleep 0.3 keydown " + key + " sleep 0.1"))
+        return testing::AssertionFailure() << "xdotool could not press Shift+" << key;
+    testing::AssertionResult shown = ShowsScreen(window, name, taken, seconds);
+    if (!Xdotool("keyup " + key + " sleep 0.2 keyup Shift_L sleep 0.1"))
+        return testing::AssertionFailure() << "xdotool could not release Shift+" << key;
+    return shown;
 }
 
 } // namespace Halvern::Testing

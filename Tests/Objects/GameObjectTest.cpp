@@ -7,6 +7,7 @@
 #include "ImGuiFrames.h"
 #include "Logger.h"
 #include "ObjectSpace.h"
+#include "Reactive.h"
 #include "RectCollider.h"
 #include "TestComponents.h"
 #include "Transform.h"
@@ -798,6 +799,70 @@ TEST_F(ComponentLookup, ByClassAndBaseClass)
     EXPECT_EQ(two.GetComponents<Component>().size(), 3u);
     EXPECT_TRUE(two.GetComponents<Transform>().empty());
     EXPECT_EQ(two.RequireComponent<Probe>(), first);
+}
+
+// The transform, collider and reactive are kept rather than searched for:
+// through additions, removals and a copy, each lookup gives the first of its
+// class in attach order, as the search over the list does.
+TEST_F(ComponentLookup, KeptLookupsFollowAdditionsRemovalsAndCopies)
+{
+    GameObject object("Object");
+    const auto expectTheFirstOfEach = [](const GameObject& o, const char* step) {
+        SCOPED_TRACE(step);
+        const auto first = [](const auto& all) { return all.empty() ? nullptr : all.front(); };
+        EXPECT_EQ(o.GetComponent<Transform>(), first(o.GetComponents<Transform>()));
+        EXPECT_EQ(o.GetComponent<Collider>(), first(o.GetComponents<Collider>()));
+        EXPECT_EQ(o.GetComponent<Reactive>(), first(o.GetComponents<Reactive>()));
+    };
+    expectTheFirstOfEach(object, "none");
+    auto* circle = new CircleCollider({0.0f, 0.0f}, 1.0f);
+    auto* transform = new Transform();
+    object.AddComponent(new Probe());
+    object.AddComponent(circle);
+    object.AddComponent(transform);
+    object.AddComponent(new RectCollider({0.0f, 0.0f}, {1.0f, 1.0f}));
+    object.AddComponent(new Transform());
+    object.AddComponent(new Reactive());
+    expectTheFirstOfEach(object, "two of each but the reactive");
+    EXPECT_EQ(object.GetComponent<Collider>(), circle);
+    EXPECT_EQ(object.GetComponent<Transform>(), transform);
+
+    std::unique_ptr<GameObject> copy(new GameObject(object));
+    expectTheFirstOfEach(*copy, "the copy");
+    EXPECT_NE(copy->GetComponent<Transform>(), transform);
+
+    object.RemoveComponent(circle);
+    object.RemoveComponent(transform);
+    expectTheFirstOfEach(object, "the first ones removed");
+    EXPECT_NE(object.GetComponent<Collider>(), nullptr);
+    object.RemoveComponent(object.GetComponent<Reactive>());
+    object.RemoveComponent(object.GetComponent<Collider>());
+    object.RemoveComponent(object.GetComponent<Transform>());
+    expectTheFirstOfEach(object, "all removed");
+    EXPECT_EQ(object.GetComponent<Transform>(), nullptr);
+}
+
+// The owner follows the parent link wherever it is set: another object,
+// nothing, or something that is not a game object.
+TEST_F(ComponentLookup, TheOwnerFollowsTheParentLink)
+{
+    GameObject a("A"), b("B");
+    Probe probe;
+    Recorder other("r");
+    const struct
+    {
+        const char* step;
+        HalvernObject* link;
+        GameObject* owner;
+    } steps[] = {
+        {"a", &a, &a}, {"b", &b, &b}, {"none", nullptr, nullptr}, {"a again", &a, &a}, {"a component", &other, nullptr},
+    };
+    for (const auto& step : steps)
+    {
+        probe.parent = step.link;
+        EXPECT_EQ(probe.GetOwner(), step.owner) << step.step;
+    }
+    probe.parent = nullptr;
 }
 
 TEST_F(ComponentLookup, RequireComponentNamesTheMissingClass)

@@ -2,8 +2,12 @@
 
 #include "ParticleFixture.h"
 
+#include "TextureSource.h"
+
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 
 using namespace Halvern;
 using namespace Halvern::Testing;
@@ -27,6 +31,15 @@ int Count(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// The ids of the live particles in pool order.
+std::vector<int> Ids(const ParticleManager& manager)
+{
+    std::vector<int> ids;
+    for (std::uint32_t i = 0; i < manager.liveCount; ++i)
+        ids.push_back(static_cast<int>(manager.pool[i].rotationSpeed));
+    return ids;
 }
 } // namespace
 
@@ -188,6 +201,80 @@ TEST_F(ParticleTest, DrawingSortsTheLiveParticlesFarthestFirst)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(manager.pool[i].z, sorted[i]);
     EXPECT_EQ(manager.pool[5].z, 99.0f);
+}
+
+// Many particles at one depth, some dying between frames so that the last
+// records fill their slots, more coming in: every frame draws them in the
+// order they were emitted, so overlapping ones never trade places.
+TEST_F(ParticleTest, ParticlesAtOneDepthAreDrawnInTheOrderTheyWereEmitted)
+{
+    ParticlePattern* pattern = MakePattern("Plain");
+    int next = 0;
+    const auto emit = [&](int count) {
+        for (int i = 0; i < count; ++i, ++next)
+        {
+            Particle p = Numbered(pattern, next, next % 7 == 3 ? 0.15f : 10.0f);
+            p.z = 0.5f;
+            manager.Emit(p);
+        }
+    };
+    emit(200);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        manager.Update(0.1f);
+        manager.Draw();
+        const std::vector<int> ids = Ids(manager);
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+        EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
+        emit(50);
+    }
+    EXPECT_LT(manager.liveCount, static_cast<std::uint32_t>(next)) << "some died";
+}
+
+// Depth first, farthest first; at one depth one picture's particles together,
+// each picture's in emission order, the same from frame to frame. Records
+// written by hand, and depths that are not numbers, sort too (NaN last).
+TEST_F(ParticleTest, DrawingOrdersByDepthThenPictureThenEmission)
+{
+    TextureSource picture(static_cast<Texture*>(nullptr));
+    ParticlePattern* plain = MakePattern("Plain");
+    ParticlePattern* pictured = MakePattern("Pictured", [&](P& p) { p.texture = &picture; });
+    const float depths[] = {0.2f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f};
+    for (int i = 0; i < 60; ++i)
+    {
+        Particle p = Numbered(i % 4 == 1 ? pictured : plain, i);
+        p.z = depths[i % 6];
+        manager.Emit(p);
+    }
+    manager.Draw();
+    const std::vector<int> first = Ids(manager);
+    for (std::uint32_t i = 1; i < manager.liveCount; ++i)
+    {
+        const Particle& a = manager.pool[i - 1];
+        const Particle& b = manager.pool[i];
+        ASSERT_GE(a.z, b.z) << "slot " << i;
+        if (a.z == b.z && a.pattern == b.pattern)
+            EXPECT_LT(a.rotationSpeed, b.rotationSpeed) << "slot " << i;
+    }
+    // One run of each picture at each depth.
+    int runs = 1;
+    for (std::uint32_t i = 1; i < manager.liveCount; ++i)
+        runs += manager.pool[i].pattern != manager.pool[i - 1].pattern ? 1 : 0;
+    EXPECT_EQ(runs, 4);
+    manager.Update(0.0f);
+    manager.Draw();
+    EXPECT_EQ(Ids(manager), first) << "the same order the next frame";
+
+    // Reversed by hand behind the manager's back.
+    std::reverse(manager.pool.begin(), manager.pool.begin() + manager.liveCount);
+    manager.pool[7].z = std::nanf("");
+    manager.pool[8].z = 0.3f;
+    manager.Draw();
+    EXPECT_TRUE(std::isnan(manager.pool[manager.liveCount - 1].z));
+    EXPECT_EQ(manager.pool[0].z, 0.4f);
+    for (std::uint32_t i = 1; i + 1 < manager.liveCount; ++i)
+        ASSERT_GE(manager.pool[i - 1].z, manager.pool[i].z) << "slot " << i;
 }
 
 TEST_F(ParticleTest, APatternFileIsReadWithEveryKeyAndItsBehavioursChosen)

@@ -264,3 +264,29 @@ TEST_F(ParticleGL, BatchedParticlesGiveTheSamePixelsAsOneDrawPerParticle)
     EXPECT_GT(both.scene[0].CountLit(), 50000);
     ExpectTheSamePixelsInFewerDraws(both);
 }
+
+// Particles whose picture differs from both neighbours go alone, among long
+// runs of one picture at one depth: the same pixels batched as drawn one at a
+// time, in fewer draws.
+TEST_F(ParticleGL, LoneParticlesAmongRunsGiveTheSamePixelsBatched)
+{
+    ParticlePattern* patterns[] = {StillPattern("Plain"), StillPattern("Checker"), StillPattern("Sheet")};
+    patterns[1]->texture = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Checker.hvt");
+    patterns[2]->texture = ResourceManager::GetInstance()->Get<TextureSource>(kRenderFixtures + "Sheet4x2.hvt");
+    const BothWays both = FrameBothWays(space, [&] {
+        space->particleManager.Clear();
+        for (int i = 0; i < 240; ++i)
+        {
+            const glm::vec2 at(-4.0f + 8.0f * static_cast<float>((i * 41) % 89) / 88.0f,
+                               -2.2f + 4.4f * static_cast<float>((i * 29) % 83) / 82.0f);
+            const glm::vec4 colour(static_cast<float>(i % 4) / 3.0f, 0.5f, 1.0f - static_cast<float>(i % 3) / 2.0f,
+                                   i % 2 == 0 ? 0.6f : 1.0f);
+            // The first 40 each at a depth of their own, changing picture every time.
+            const bool alone = i < 40;
+            const float z = alone ? 0.9f - 0.01f * static_cast<float>(i) : 0.3f;
+            Emit(patterns[alone ? i % 3 : 1], at, {0.5f, 0.4f}, colour, z, 0.21f * static_cast<float>(i));
+        }
+    });
+    EXPECT_GT(both.scene[0].CountLit(), 20000);
+    ExpectTheSamePixelsInFewerDraws(both);
+}

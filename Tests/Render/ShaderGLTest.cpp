@@ -2,6 +2,7 @@
 #include "DataFiles.h"
 #include "RenderGL.h"
 
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 using namespace Halvern;
@@ -58,6 +59,32 @@ TEST_F(RenderGL, ShaderCompilesLinksAndRebuilds)
     EXPECT_EQ(deleted, GL_TRUE);
     glUseProgram(0);
     EXPECT_FALSE(glIsProgram(old));
+}
+
+// Names given from one buffer that is written over between the calls reach
+// the uniform each names, not the one that buffer named before.
+TEST_F(RenderGL, AUniformNameIsReadEachTimeNotRememberedByItsAddress)
+{
+    ShaderSource* uniforms = GetShader("Uniforms.hvs");
+    uniforms->Bind();
+    char name[16] = "level";
+    uniforms->SetUniform(name, 0.25f);
+    std::strcpy(name, "tint");
+    uniforms->SetUniform(name, glm::vec4(0.1f, 0.2f, 0.3f, 0.4f));
+    std::strcpy(name, "level");
+    uniforms->SetUniform(name, 0.75f);
+    std::strcpy(name, "pair");
+    uniforms->SetUniform(name, glm::vec2(1.5f, -2.0f));
+    uniforms->SetUniform("tint", glm::vec4(0.5f));
+    GLfloat level = 0.0f;
+    glGetUniformfv(uniforms->program, glGetUniformLocation(uniforms->program, "level"), &level);
+    EXPECT_EQ(level, 0.75f);
+    GLfloat values[4] = {};
+    glGetUniformfv(uniforms->program, glGetUniformLocation(uniforms->program, "pair"), values);
+    EXPECT_EQ(values[0], 1.5f);
+    EXPECT_EQ(values[1], -2.0f);
+    glGetUniformfv(uniforms->program, glGetUniformLocation(uniforms->program, "tint"), values);
+    EXPECT_EQ(values[3], 0.5f);
 }
 
 TEST_F(RenderGL, BadStagesFailWithoutLeavingGLObjects)

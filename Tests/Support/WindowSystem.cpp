@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -29,7 +30,7 @@ extern "C" ::Window glfwGetX11Window(GLFWwindow* window);
 namespace Halvern::Testing
 {
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(bool keyRepeat)
 {
     if (const char* display = std::getenv("DISPLAY"))
     {
@@ -44,14 +45,20 @@ PrivateDisplay::PrivateDisplay()
     // -noreset: without it the server resets when its last client goes, and the
     // next window of the process finds it refusing connections for a moment.
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
-                          "1920x1080x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    std::vector<const char*> argv = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                     "1920x1080x24", "-nolisten",  "tcp",      "-noreset"};
+    if (!keyRepeat)
+    {
+        // The first repeat an hour after the press: none within any test.
+        argv.insert(argv.end(), {"-ardelay", "3600000", "-arinterval", "3600000"});
+    }
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0)

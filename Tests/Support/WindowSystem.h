@@ -14,11 +14,13 @@ namespace Halvern::Testing
 // An Xvfb (1920x1080) of the test's own, named by DISPLAY while it lives. Real input
 // goes to whichever window has the focus and the pointer is shared, so a test that
 // drives them must not share its X server with tests running beside it. Create it
-// before GLFW is initialised and let it outlive glfwTerminate.
+// before GLFW is initialised and let it outlive glfwTerminate. Without `keyRepeat`
+// the server repeats no held key: a test that holds a key until the program shows
+// it taken would otherwise lose the press when one frame outlasts the repeat delay.
 class PrivateDisplay
 {
 public:
-    PrivateDisplay();
+    explicit PrivateDisplay(bool keyRepeat = true);
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

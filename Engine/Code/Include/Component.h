@@ -30,6 +30,12 @@ public:
 
     // The object this component is attached to (its parent link); null when detached.
     GameObject* GetOwner() const;
+
+private:
+    // The parent link the owner was last cast from, and what the cast gave:
+    // asked for many times a frame, the link rarely changes.
+    mutable const HalvernObject* ownerLink = nullptr;
+    mutable GameObject* owner = nullptr;
 };
 
 } // namespace Halvern

@@ -12,6 +12,9 @@ namespace Halvern
 {
 
 class Archetypes;
+class Collider;
+class Reactive;
+class Transform;
 
 // One entity of a space: an ordered list of owned components and a list of
 // child objects. Children are not owned: every object of a space, children
@@ -110,6 +113,8 @@ private:
     void VisitComponents(Visit visit);
     void FinishRemovals();
     void ReadAt(const JsonValue& value, int depth);
+    // Finds the components GetComponent answers without a search again.
+    void FindFrequentComponents();
     void OnDestroyGameObject(const NamedEvent* event);
     // "RequireComponent called, component of type\n<type>\nnot found".
     [[noreturn]] static void ThrowMissingComponent(const std::type_info& type);
@@ -124,6 +129,11 @@ private:
     std::vector<GameObject*> children;
     GameObject* parentObject = nullptr;
     std::string archetypeName;
+    // The first of each in the list: asked for by every frame's drawing, hover
+    // and hit tests, so kept rather than searched with a cast each time.
+    Transform* firstTransform = nullptr;
+    Collider* firstCollider = nullptr;
+    Reactive* firstReactive = nullptr;
 
     friend class Archetypes;
 };
@@ -135,6 +145,24 @@ T* GameObject::GetComponent() const
         if (T* found = dynamic_cast<T*>(component))
             return found;
     return nullptr;
+}
+
+template <>
+inline Transform* GameObject::GetComponent<Transform>() const
+{
+    return firstTransform;
+}
+
+template <>
+inline Collider* GameObject::GetComponent<Collider>() const
+{
+    return firstCollider;
+}
+
+template <>
+inline Reactive* GameObject::GetComponent<Reactive>() const
+{
+    return firstReactive;
 }
 
 template <typename T>

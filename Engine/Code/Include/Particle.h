@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -35,6 +36,9 @@ struct Particle
     float rotation = 0.0f;
     // Radians per 1/60 s.
     float rotationSpeed = 0.0f;
+    // Given by the manager in emission order: particles at one depth keep it
+    // when drawn, so overlapping ones do not trade places from frame to frame.
+    std::uint32_t serial = 0;
 };
 
 } // namespace Halvern

@@ -37,7 +37,9 @@ public:
     // Ages every live particle and runs its pattern's seven update behaviours;
     // particles emitted meanwhile are updated in the same pass. Then the dead go.
     void Update(float dt) override;
-    // The live particles, farthest (largest z) first, one quad each.
+    // The live particles, farthest (largest z) first, one quad each. At one
+    // depth those of one picture go together, each in the order it was
+    // emitted, so the order is the same from frame to frame.
     void Draw() override;
 
     // The cached pattern of that name, loaded on the first request; a name that
@@ -55,7 +57,13 @@ public:
                       TextureSource* texture, ShaderSource* shader);
 
     // Drops every live particle at once (a game-state switch).
-    void Clear() { liveCount = 0; }
+    void Clear()
+    {
+        liveCount = 0;
+        nextSerial = 0;
+    }
+    // Puts the live records in drawing order, in place.
+    void SortForDrawing();
 
     // kPoolSize records; 0 .. liveCount - 1 are live, in no particular order.
     std::vector<Particle> pool;
@@ -68,6 +76,22 @@ public:
 private:
     // Compaction from the first dead record on.
     void RemoveDead(std::uint32_t from);
+
+    struct SortKey
+    {
+        float depth;
+        const TextureSource* picture;
+        std::uint32_t serial;
+        std::uint32_t index; // into displaced
+    };
+
+    // The next emitted particle's serial.
+    std::uint32_t nextSerial = 0;
+    // Per slot: written by Emit or the compaction since the last sort.
+    std::vector<std::uint8_t> moved;
+    // What the sort takes out of the pool, and its keys; as large as the most it took.
+    std::vector<Particle> displaced;
+    std::vector<SortKey> sortKeys;
 };
 
 } // namespace Halvern

@@ -68,6 +68,8 @@ private:
         int location = -1;
         bool hasVec2 = false;
         glm::vec2 vec2{0.0f};
+        // The text the name was last asked by; only a hint, the name is checked.
+        const char* askedBy = nullptr;
         // The value the program holds, as last uploaded to it.
         unsigned char held[64] = {};
         unsigned char heldSize = 0;

@@ -13,7 +13,12 @@ Component::~Component() = default;
 
 GameObject* Component::GetOwner() const
 {
-    return dynamic_cast<GameObject*>(parent);
+    if (parent != ownerLink)
+    {
+        owner = dynamic_cast<GameObject*>(parent);
+        ownerLink = parent;
+    }
+    return owner;
 }
 
 } // namespace Halvern

@@ -1,9 +1,11 @@
 #include "GameObject.h"
 
+#include "Collider.h"
 #include "ComponentFactory.h"
 #include "EventSystem.h"
 #include "Logger.h"
 #include "ObjectSpace.h"
+#include "Reactive.h"
 #include "Transform.h"
 #include "TypeName.h"
 #include "UILerpManager.h"
@@ -275,6 +277,12 @@ void GameObject::AddComponent(Component* component)
         return;
     component->parent = this;
     components.push_back(component);
+    if (firstTransform == nullptr)
+        firstTransform = dynamic_cast<Transform*>(component);
+    if (firstCollider == nullptr)
+        firstCollider = dynamic_cast<Collider*>(component);
+    if (firstReactive == nullptr)
+        firstReactive = dynamic_cast<Reactive*>(component);
     if (!started || ObjectSpace::Of(this) == nullptr)
         return;
     // A pass over the newcomer alone: a removal from one of its calls ends them.
@@ -300,6 +308,7 @@ void GameObject::RemoveComponent(Component* component)
         return;
     const std::size_t index = static_cast<std::size_t>(found - components.begin());
     components.erase(found);
+    FindFrequentComponents();
     for (Pass* pass : passes)
         pass->Removed(component, index);
     // Its handlers and lookups end here, though it is deleted only after the passes.
@@ -307,6 +316,23 @@ void GameObject::RemoveComponent(Component* component)
     removed.push_back(component);
     if (passes.empty())
         FinishRemovals();
+}
+
+void GameObject::FindFrequentComponents()
+{
+    firstTransform = nullptr;
+    firstCollider = nullptr;
+    firstReactive = nullptr;
+    // From the back, so the first of each in the list is what remains.
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+    {
+        if (auto* transform = dynamic_cast<Transform*>(*it))
+            firstTransform = transform;
+        if (auto* collider = dynamic_cast<Collider*>(*it))
+            firstCollider = collider;
+        if (auto* reactive = dynamic_cast<Reactive*>(*it))
+            firstReactive = reactive;
+    }
 }
 
 void GameObject::FinishRemovals()

@@ -15,13 +15,15 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace Halvern
 {
 
-ParticleManager::ParticleManager() : HalvernObject("ParticleManager"), pool(kPoolSize) {}
+ParticleManager::ParticleManager() : HalvernObject("ParticleManager"), pool(kPoolSize), moved(kPoolSize, 0) {}
 
 ParticleManager::~ParticleManager()
 {
@@ -90,6 +92,8 @@ void ParticleManager::Emit(const Particle& particle)
     p.scale = particle.scale1;
     p.rotation = particle.rotation;
     p.rotationSpeed = particle.rotationSpeed;
+    p.serial = nextSerial++;
+    moved[liveCount] = 1;
     ++liveCount;
 }
 
@@ -159,7 +163,10 @@ void ParticleManager::RemoveDead(std::uint32_t from)
         if (i >= count)
             break;
         if (records[i].dead)
+        {
             records[i] = records[--count];
+            moved[i] = 1;
+        }
     }
     liveCount = count;
 }
@@ -207,27 +214,58 @@ TextureSource* TextureOf(const Particle& particle)
         texture->diffuse->Restore();
     return texture;
 }
-// The picture a particle is drawn with; null where there is none.
-Texture* PictureOf(const Particle& particle)
+
+// A depth that orders: NaN goes last, as the nearest.
+float DepthKey(float z)
 {
-    TextureSource* texture = TextureOf(particle);
-    return texture != nullptr ? texture->diffuse : nullptr;
+    return std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
 }
 
-// The particles from first up to last through the twin: their copies of the
-// quad uploaded at once, then one draw for each run of one picture.
-void DrawBatched(ParticleManager& manager, const Particle* first, const Particle* last, ShaderSource& twin,
-                 MeshCopies& copies, ShaderSource& program)
+const TextureSource* PictureOf(const Particle& particle)
 {
-    if (first == last)
-        return;
+    return particle.pattern != nullptr ? particle.pattern->texture : nullptr;
+}
+
+// Farther first; at one depth one picture's together (fewer draws), then in
+// the order of emission. A fixed order for the life of the particles.
+bool DrawsBefore(const Particle& a, const Particle& b)
+{
+    const float za = DepthKey(a.z);
+    const float zb = DepthKey(b.z);
+    if (za != zb)
+        return za > zb;
+    const TextureSource* ta = PictureOf(a);
+    const TextureSource* tb = PictureOf(b);
+    if (ta != tb)
+        return std::less<const TextureSource*>()(ta, tb);
+    return a.serial < b.serial;
+}
+
+// The twin draws with the current view, the picture on unit 0.
+void BindTwin(ShaderSource& twin)
+{
+    const ViewportView& view = *Renderer::currentView;
+    twin.Bind();
+    twin.SetUniform("projection", view.projectionMatrix);
+    twin.SetUniform("coordinates", view.letterboxMatrix * view.baseMatrix * view.viewMatrix);
+    glActiveTexture(GL_TEXTURE0);
+    twin.SetUniform("diffuse", 0);
+}
+
+// The copies of the quad for the particles from first up to last, uploaded
+// at once: each run of one picture is then one draw of some of them.
+void UploadCopies(const Particle* first, const Particle* last, MeshCopies& copies, ShaderSource& program)
+{
     static std::vector<ParticleInstance> instances;
     instances.clear();
     for (const Particle* particle = first; particle != last; ++particle)
     {
         const Particle& p = *particle;
         const glm::vec3 translation(p.position, p.z);
-        if (Texture* texture = PictureOf(p))
+        const TextureSource* source = TextureOf(p);
+        Texture* texture = source != nullptr ? source->diffuse : nullptr;
+        // The world matrix only for the mipmap test and a recorder: most pictures need neither.
+        if (texture != nullptr && (texture->NeedsMipmaps() || Renderer::drawRecorder != nullptr))
         {
             const glm::mat4 world = WorldOf(translation, p.scale, p.rotation);
             Renderer::PrepareTexture(Renderer::quadMesh, world, texture, Renderer::FrameCell{});
@@ -237,46 +275,70 @@ void DrawBatched(ParticleManager& manager, const Particle* first, const Particle
         }
         instances.push_back(ParticleInstance{glm::vec4(translation, p.rotation), p.scale, p.color});
     }
-    const ViewportView& view = *Renderer::currentView;
-    twin.Bind();
-    twin.SetUniform("projection", view.projectionMatrix);
-    twin.SetUniform("coordinates", view.letterboxMatrix * view.baseMatrix * view.viewMatrix);
-    glActiveTexture(GL_TEXTURE0);
-    twin.SetUniform("diffuse", 0);
     Renderer::quadMesh->UploadCopies(copies, instances.data(), sizeof(ParticleInstance), instances.size(),
                                      DescribeParticles);
-    const std::size_t count = instances.size();
-    for (std::size_t i = 0; i < count;)
-    {
-        Texture* texture = PictureOf(first[i]);
-        std::size_t end = i + 1;
-        while (end < count && PictureOf(first[end]) == texture)
-            ++end;
-        if (texture != nullptr)
-        {
-            texture->Bind();
-            Renderer::quadMesh->DrawCopies(copies, i, end - i);
-        }
-        else
-        {
-            // No picture at all: one at a time, as the renderer draws them.
-            program.Bind();
-            for (std::size_t k = i; k < end; ++k)
-            {
-                const Particle& p = first[k];
-                manager.DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture,
-                                     &program);
-            }
-            twin.Bind();
-        }
-        i = end;
-    }
 }
 } // namespace
 
+void ParticleManager::SortForDrawing()
+{
+    // The last frame's order holds but where records were written since:
+    // those are taken out, sorted and merged back in. Records that did not
+    // move keep their order, unless someone wrote them by hand (then all sort).
+    Particle* records = pool.data();
+    const std::uint32_t count = liveCount;
+    displaced.clear();
+    std::uint32_t kept = 0;
+    bool inOrder = true;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        if (moved[i])
+        {
+            moved[i] = 0;
+            displaced.push_back(records[i]);
+            continue;
+        }
+        if (kept > 0 && DrawsBefore(records[i], records[kept - 1]))
+            inOrder = false;
+        if (kept != i)
+            records[kept] = records[i];
+        ++kept;
+    }
+    if (!inOrder)
+    {
+        displaced.insert(displaced.end(), records, records + kept);
+        kept = 0;
+    }
+    if (displaced.empty())
+        return;
+    sortKeys.clear();
+    for (std::uint32_t i = 0; i < displaced.size(); ++i)
+        sortKeys.push_back(SortKey{DepthKey(displaced[i].z), PictureOf(displaced[i]), displaced[i].serial, i});
+    std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        if (a.picture != b.picture)
+            return std::less<const TextureSource*>()(a.picture, b.picture);
+        return a.serial < b.serial;
+    });
+    // From the back, into the room the taken ones left at the end.
+    std::uint32_t out = count;
+    for (std::size_t taken = sortKeys.size(); taken > 0;)
+    {
+        const Particle& next = displaced[sortKeys[taken - 1].index];
+        if (kept > 0 && DrawsBefore(next, records[kept - 1]))
+            records[--out] = records[--kept];
+        else
+        {
+            records[--out] = next;
+            --taken;
+        }
+    }
+}
+
 void ParticleManager::Draw()
 {
-    std::sort(pool.begin(), pool.begin() + liveCount, [](const Particle& a, const Particle& b) { return a.z > b.z; });
+    SortForDrawing();
     if (!Renderer::glLoaded)
         return;
     ShaderSource* program = shader != nullptr && shader->program != 0 ? shader : Renderer::defaultShader;
@@ -291,8 +353,8 @@ void ParticleManager::Draw()
         // The default program may carry the last sprite's sheet cell.
         Renderer::ResetFrameUniforms(program);
     }
-    // Through the particle program, every particle goes through its twin,
-    // and each run of one picture as one draw.
+    // Through the particle program, every particle's copy of the quad goes
+    // up at once, and each run of one picture is one draw of the twin.
     ShaderSource* twin = nullptr;
     MeshCopies* copies = nullptr;
     const bool batched = Renderer::batching && program != nullptr && program == shader &&
@@ -301,13 +363,36 @@ void ParticleManager::Draw()
     try
     {
         if (batched)
-            DrawBatched(*this, &pool[0], &pool[0] + liveCount, *twin, *copies, *program);
-        else
-            for (std::uint32_t i = 0; i < liveCount; ++i)
+        {
+            BindTwin(*twin);
+            UploadCopies(pool.data(), pool.data() + liveCount, *copies, *program);
+        }
+        for (std::uint32_t i = 0; i < liveCount;)
+        {
+            TextureSource* texture = TextureOf(pool[i]);
+            std::uint32_t end = i + 1;
+            // One pattern texture is one picture, whatever TextureOf makes of it.
+            while (batched && end < liveCount && PictureOf(pool[end]) == PictureOf(pool[i]))
+                ++end;
+            if (batched && texture != nullptr && texture->diffuse != nullptr)
             {
-                const Particle& p = pool[i];
-                DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
+                texture->diffuse->Bind();
+                Renderer::quadMesh->DrawCopies(*copies, i, end - i);
             }
+            else
+            {
+                if (batched)
+                    program->Bind();
+                for (; i < end; ++i)
+                {
+                    const Particle& p = pool[i];
+                    DrawParticle(glm::vec3(p.position, p.z), p.scale, p.rotation, p.color, p.pattern->texture, program);
+                }
+                if (batched)
+                    BindTwin(*twin);
+            }
+            i = end;
+        }
     }
     catch (const std::exception&)
     {

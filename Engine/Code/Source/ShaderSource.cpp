@@ -214,14 +214,23 @@ ShaderSource::Uniform* ShaderSource::Find(const char* uniform)
 {
     if (!Renderer::glLoaded || !program)
         return nullptr;
+    // Callers name uniforms with literals: the text asked by last time is
+    // found by its address, and checked, before any name is measured.
+    for (Uniform& entry : uniforms)
+        if (entry.askedBy == uniform && std::strcmp(entry.name.c_str(), uniform) == 0)
+            return &entry;
     // Lengths first: most entries are told apart without comparing text.
     const std::string_view name(uniform);
     for (Uniform& entry : uniforms)
         if (std::string_view(entry.name) == name)
+        {
+            entry.askedBy = uniform;
             return &entry;
+        }
     // Names are few per program; asking GL for each once saves a string
     // lookup in the driver on every draw.
     uniforms.push_back(Uniform{uniform, glGetUniformLocation(program, uniform)});
+    uniforms.back().askedBy = uniform;
     return &uniforms.back();
 }
 

@@ -83,8 +83,10 @@ void CardDisplay::Write(const std::string& value)
 bool CardDisplay::PredictedChange(int& value) const
 {
     const GameObject* unitObject = unit->GetOwner();
-    const Battlefield* battlefield = FindInSpace<Battlefield>(this, "Battlefield");
     const std::string& name = unitObject->GetName();
+    // Only the ship and the boss read the battlefield: the search for it is theirs alone.
+    const bool shipOrBoss = name == "PlayerShip" || name == "EnemyBoss";
+    const Battlefield* battlefield = shipOrBoss ? FindInSpace<Battlefield>(this, "Battlefield") : nullptr;
     if (battlefield != nullptr && name == "PlayerShip")
     {
         value = battlefield->playerShipPredicted;
