@@ -2,6 +2,7 @@
 #include "Archetypes.h"
 #include "Battlefield.h"
 #include "ComponentFactory.h"
+#include "DataFiles.h"
 #include "Engine.h"
 #include "GameObject.h"
 #include "Mesh.h"
@@ -597,4 +598,35 @@ TEST_F(SpaceGL, APictureNoSpaceShowsAnyMoreGivesBackItsTextureAndComesBackTheSam
     EXPECT_FALSE(onlyTexture->Evicted());
     EXPECT_NE(onlyTexture->glTexture, 0u);
     EXPECT_EQ(ReadWindow().CountDiffering(before), 0);
+}
+
+// A prototype is never drawn, so the picture its sprite names is not uploaded
+// while it is built; a copy drawn on screen uploads it, and shows what a sprite
+// of the same file loaded at once shows (the backslashed path is its own entry).
+TEST_F(SpaceGL, APrototypesPictureIsUploadedOnlyWhenACopyIsDrawn)
+{
+    const std::string path = "Assets/Textures/Battle/Backdrop.png.meta";
+    Archetypes::GetInstance()->Deserialize(ParseJson(R"({"Archetypes": {"Backdrop": {"Components": {
+        "Transform": {"translation": [0.0, 0.0], "scale": [10.0, 5.625], "rotation": 0.0, "zPos": 0.0},
+        "Sprite": {"textureDir": ")" + path + R"("}}}}})"));
+    const GameObject* prototype = Archetypes::GetArchetype("Backdrop");
+    Texture* texture = prototype->GetComponent<Sprite>()->textureSource->diffuse;
+    EXPECT_EQ(texture->glTexture, 0u);
+    EXPECT_TRUE(texture->Evicted());
+    EXPECT_EQ(texture->width, 960);
+    EXPECT_EQ(texture->height, 540);
+
+    Space* space = MakeSpace("MainSpace");
+    GameObject* copy = new GameObject(*prototype);
+    space->AddObject(copy);
+    Frame();
+    EXPECT_NE(texture->glTexture, 0u);
+    const Image fromCopy = ReadWindow();
+    EXPECT_GT(fromCopy.CountLit(), 320 * 180);
+
+    copy->Destroy();
+    AddRect(space, {0.0f, 0.0f}, {10.0f, 5.625f}, glm::vec4(1.0f), 0.0f, "Assets\\Textures\\Battle\\Backdrop.png.meta");
+    Frame();
+    EXPECT_EQ(ReadWindow().CountDiffering(fromCopy), 0);
+    Archetypes::GetInstance()->Shutdown();
 }
