@@ -630,3 +630,43 @@ TEST_F(SpaceGL, APrototypesPictureIsUploadedOnlyWhenACopyIsDrawn)
     EXPECT_EQ(ReadWindow().CountDiffering(fromCopy), 0);
     Archetypes::GetInstance()->Shutdown();
 }
+
+// A space holds no target storage before its first draw. Paused behind a space
+// that covers the window (a loading or pause screen), it draws nothing and
+// gives its targets back; running, it does the same while the cover is queued
+// to go at the next update. Once in front again it shows exactly as before.
+TEST_F(SpaceGL, ASpaceNothingShowsHoldsNoTargetsAndShowsAsBeforeOnceInFront)
+{
+    Space* main = MakeSpace("MainSpace");
+    AddRect(main, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    const auto holdsTargets = [](const Space* space) {
+        return space->sceneView->framebuffer != 0 || space->sceneTexture->glTexture != 0 ||
+               space->effectTextures[0]->glTexture != 0 || space->effectTextures[1]->glTexture != 0;
+    };
+    EXPECT_FALSE(holdsTargets(main)) << "not drawn yet";
+    Frame();
+    ASSERT_TRUE(holdsTargets(main));
+    const Image before = ReadWindow();
+    ASSERT_TRUE(RgbIs(before, 160, 180, kRedRgb));
+
+    main->timeSpace.paused = true;
+    Space* overlay = MakeSpace("Overlay");
+    AddRect(overlay, {2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_FALSE(holdsTargets(main)) << "paused behind the overlay";
+    EXPECT_TRUE(holdsTargets(overlay));
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 480, 180, kGreenRgb));
+    EXPECT_TRUE(RgbIs(image, 160, 180, kBlackRgb));
+
+    main->timeSpace.paused = false;
+    manager->RemoveSpace("Overlay");
+    manager->Draw();
+    EXPECT_FALSE(holdsTargets(main)) << "running, behind an overlay that goes at the next update";
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 480, 180, kGreenRgb)) << "the overlay shows to the last";
+
+    Frame();
+    EXPECT_TRUE(holdsTargets(main));
+    EXPECT_EQ(ReadWindow().CountDiffering(before), 0);
+}

@@ -75,6 +75,8 @@ public:
     GLenum GetGLFormat() const;
     void SetFilter(FilterMode mode);
     void SetWrap(WrapMode mode);
+    // Gives a render target's GL storage back; the next Upload makes it again.
+    void ReleaseStorage();
     // Drops the pixels and gives the texture new storage of that size (render
     // targets follow their view's size this way).
     void Resize(int newWidth, int newHeight);

@@ -294,6 +294,12 @@ void Texture::SetWrap(WrapMode mode)
     HV_CHECK_GL();
 }
 
+void Texture::ReleaseStorage()
+{
+    DeleteGL();
+    mipmapped = false;
+}
+
 void Texture::Resize(int newWidth, int newHeight)
 {
     pixels.clear();
