@@ -2,6 +2,7 @@
 #include "Archetypes.h"
 #include "Battlefield.h"
 #include "ComponentFactory.h"
+#include "DataFiles.h"
 #include "Engine.h"
 #include "GameObject.h"
 #include "Mesh.h"
@@ -596,5 +597,76 @@ TEST_F(SpaceGL, APictureNoSpaceShowsAnyMoreGivesBackItsTextureAndComesBackTheSam
     Frame();
     EXPECT_FALSE(onlyTexture->Evicted());
     EXPECT_NE(onlyTexture->glTexture, 0u);
+    EXPECT_EQ(ReadWindow().CountDiffering(before), 0);
+}
+
+// A prototype is never drawn, so the picture its sprite names is not uploaded
+// while it is built; a copy drawn on screen uploads it, and shows what a sprite
+// of the same file loaded at once shows (the backslashed path is its own entry).
+TEST_F(SpaceGL, APrototypesPictureIsUploadedOnlyWhenACopyIsDrawn)
+{
+    const std::string path = "Assets/Textures/Battle/Backdrop.png.meta";
+    Archetypes::GetInstance()->Deserialize(ParseJson(R"({"Archetypes": {"Backdrop": {"Components": {
+        "Transform": {"translation": [0.0, 0.0], "scale": [10.0, 5.625], "rotation": 0.0, "zPos": 0.0},
+        "Sprite": {"textureDir": ")" + path + R"("}}}}})"));
+    const GameObject* prototype = Archetypes::GetArchetype("Backdrop");
+    Texture* texture = prototype->GetComponent<Sprite>()->textureSource->diffuse;
+    EXPECT_EQ(texture->glTexture, 0u);
+    EXPECT_TRUE(texture->Evicted());
+    EXPECT_EQ(texture->width, 960);
+    EXPECT_EQ(texture->height, 540);
+
+    Space* space = MakeSpace("MainSpace");
+    GameObject* copy = new GameObject(*prototype);
+    space->AddObject(copy);
+    Frame();
+    EXPECT_NE(texture->glTexture, 0u);
+    const Image fromCopy = ReadWindow();
+    EXPECT_GT(fromCopy.CountLit(), 320 * 180);
+
+    copy->Destroy();
+    AddRect(space, {0.0f, 0.0f}, {10.0f, 5.625f}, glm::vec4(1.0f), 0.0f, "Assets\\Textures\\Battle\\Backdrop.png.meta");
+    Frame();
+    EXPECT_EQ(ReadWindow().CountDiffering(fromCopy), 0);
+    Archetypes::GetInstance()->Shutdown();
+}
+
+// A space holds no target storage before its first draw. Paused behind a space
+// that covers the window (a loading or pause screen), it draws nothing and
+// gives its targets back; running, it does the same while the cover is queued
+// to go at the next update. Once in front again it shows exactly as before.
+TEST_F(SpaceGL, ASpaceNothingShowsHoldsNoTargetsAndShowsAsBeforeOnceInFront)
+{
+    Space* main = MakeSpace("MainSpace");
+    AddRect(main, {-2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    const auto holdsTargets = [](const Space* space) {
+        return space->sceneView->framebuffer != 0 || space->sceneTexture->glTexture != 0 ||
+               space->effectTextures[0]->glTexture != 0 || space->effectTextures[1]->glTexture != 0;
+    };
+    EXPECT_FALSE(holdsTargets(main)) << "not drawn yet";
+    Frame();
+    ASSERT_TRUE(holdsTargets(main));
+    const Image before = ReadWindow();
+    ASSERT_TRUE(RgbIs(before, 160, 180, kRedRgb));
+
+    main->timeSpace.paused = true;
+    Space* overlay = MakeSpace("Overlay");
+    AddRect(overlay, {2.5f, 0.0f}, {5.0f, 5.625f}, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    Frame();
+    EXPECT_FALSE(holdsTargets(main)) << "paused behind the overlay";
+    EXPECT_TRUE(holdsTargets(overlay));
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 480, 180, kGreenRgb));
+    EXPECT_TRUE(RgbIs(image, 160, 180, kBlackRgb));
+
+    main->timeSpace.paused = false;
+    manager->RemoveSpace("Overlay");
+    manager->Draw();
+    EXPECT_FALSE(holdsTargets(main)) << "running, behind an overlay that goes at the next update";
+    ReadWindow();
+    EXPECT_TRUE(RgbIs(image, 480, 180, kGreenRgb)) << "the overlay shows to the last";
+
+    Frame();
+    EXPECT_TRUE(holdsTargets(main));
     EXPECT_EQ(ReadWindow().CountDiffering(before), 0);
 }

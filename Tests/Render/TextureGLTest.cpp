@@ -194,3 +194,50 @@ TEST_F(RenderGL, APictureWhosePixelsWentDrawsAsOneThatKeptThem)
     source->diffuse->Upload();
     EXPECT_EQ(picture(source, 40.0f).CountDiffering(before), 0) << "a second upload keeps the picture";
 }
+
+// A picture loaded to be drawn later reads only its size: no GL texture until
+// its first draw, which uploads it, and from then on it draws exactly as the
+// same file loaded at once (the backslashed path is a second cache entry of it).
+// A file that would fail to load fails the same way, before anything is kept.
+TEST_F(RenderGL, APictureUploadedWhenFirstDrawnDrawsAsOneLoadedAtOnce)
+{
+    ResourceManager* resources = ResourceManager::GetInstance();
+    TextureSource* later = nullptr;
+    {
+        const TextureSource::UploadWhenDrawn deferred;
+        later = resources->Get<TextureSource>(kRenderFixtures + "Checker.png.meta");
+        for (const auto& [file, error] :
+             {std::pair<std::string, std::string>{"MissingImage.hvt", "Failed to load the texture: \"" +
+                                                                          kRenderFixtures + "Missing.png\"!"},
+              {"GreyAlpha.hvt", "[ERROR]: Texture failed to texture's type"}})
+        {
+            LogCapture capture(1);
+            EXPECT_EQ(ThrownText([&] { resources->Get<TextureSource>(kRenderFixtures + file); }), error) << file;
+            EXPECT_EQ(resources->Cached(kRenderFixtures + file), nullptr) << file;
+        }
+    }
+    Texture* texture = later->diffuse;
+    EXPECT_EQ(texture->glTexture, 0u);
+    EXPECT_TRUE(texture->Evicted());
+    EXPECT_TRUE(texture->pixels.empty());
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_EQ(texture->height, 2);
+    EXPECT_EQ(texture->channels, 4);
+    TextureSource* atOnce = resources->Get<TextureSource>("Tests\\Render\\Fixtures\\Checker.png.meta");
+    ASSERT_NE(atOnce, later);
+    ASSERT_NE(atOnce->diffuse->glTexture, 0u);
+
+    const auto picture = [&](TextureSource* drawn, float size) {
+        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(3, 5, size, size), drawn);
+        return Read();
+    };
+    for (float size : {40.0f, 1.5f})
+    {
+        const Image drawn = picture(later, size);
+        EXPECT_NE(texture->glTexture, 0u) << "uploaded by the draw";
+        EXPECT_FALSE(texture->Evicted());
+        EXPECT_GT(drawn.CountLit(), 0) << "size " << size;
+        EXPECT_EQ(picture(atOnce, size).CountDiffering(drawn), 0) << "size " << size;
+    }
+}

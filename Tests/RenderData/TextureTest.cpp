@@ -87,11 +87,19 @@ TEST(Texture, DecodesWithItsOwnChannelsBottomRowFirst)
 
 TEST(Texture, LoadWithoutOpenGLKeepsThePixels)
 {
-    Texture texture(kFixtures + "Rgb3x2.png");
-    texture.Load();
-    EXPECT_EQ(texture.pixels.size(), 18u);
-    EXPECT_EQ(texture.glTexture, 0u);
-    EXPECT_EQ(texture.GetGLFormat(), static_cast<GLenum>(GL_RGB));
+    // Put off until drawn or not, the pixels are all there is of the picture.
+    for (const bool whenDrawn : {false, true})
+    {
+        Texture texture(kFixtures + "Rgb3x2.png");
+        if (whenDrawn)
+            texture.LoadWhenDrawn();
+        else
+            texture.Load();
+        EXPECT_EQ(texture.pixels.size(), 18u) << whenDrawn;
+        EXPECT_FALSE(texture.Evicted()) << whenDrawn;
+        EXPECT_EQ(texture.glTexture, 0u);
+        EXPECT_EQ(texture.GetGLFormat(), static_cast<GLenum>(GL_RGB));
+    }
 }
 
 TEST(Texture, UnreadableImagesFailWithThePath)

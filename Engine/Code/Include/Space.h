@@ -68,6 +68,10 @@ public:
     // picture written becomes outputTextureSource. An effect shader writes every
     // pixel of its target: it is not cleared first, so an effect must not discard.
     void RunPostEffects();
+    // Gives back the storage of the views' targets (see ViewportView::ReleaseStorage).
+    void ReleaseTargets();
+    // Its finished picture has no alpha: composited, it covers every space behind it.
+    bool CoversWhatIsBehind() const;
 
     // The first live active object named exactly `name`; pending objects are not found.
     GameObject* FindObject(std::string name) const;

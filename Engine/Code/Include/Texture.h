@@ -43,6 +43,11 @@ public:
     bool FileIsJson() const override { return false; }
     void Bind() override;
 
+    // While OpenGL is loaded, reads only the image's size and channel count:
+    // it stays evicted until Restore, before its first draw, decodes and
+    // uploads it. Throws as LoadPixels when the file is no picture. Without
+    // OpenGL, or when its pixels are being decoded ahead, it loads as Load.
+    void LoadWhenDrawn();
     // Decodes an image with its own channel count, first row at the bottom.
     // Throws "Failed to load the texture: "<path>"!" when it cannot.
     void LoadPixels(const std::string& imagePath);
@@ -70,6 +75,8 @@ public:
     GLenum GetGLFormat() const;
     void SetFilter(FilterMode mode);
     void SetWrap(WrapMode mode);
+    // Gives a render target's GL storage back; the next Upload makes it again.
+    void ReleaseStorage();
     // Drops the pixels and gives the texture new storage of that size (render
     // targets follow their view's size this way).
     void Resize(int newWidth, int newHeight);

@@ -25,6 +25,17 @@ public:
 
     // Replaces the textures it made with new ones for the named images.
     void Load() override;
+
+    // While one lives, the sources loaded read their pictures' sizes only and
+    // upload them when first drawn (see Texture::LoadWhenDrawn): prototypes
+    // name many pictures that no object on screen may ever show.
+    struct UploadWhenDrawn
+    {
+        UploadWhenDrawn() { ++deferring; }
+        ~UploadWhenDrawn() { --deferring; }
+        UploadWhenDrawn(const UploadWhenDrawn&) = delete;
+        UploadWhenDrawn& operator=(const UploadWhenDrawn&) = delete;
+    };
     void Bind() override {}
     void DrawEditor() override;
 
@@ -41,6 +52,7 @@ public:
     Texture::WrapMode wrap = Texture::CLAMP;
 
 private:
+    static inline int deferring = 0;
     void RegisterFields();
     void DeleteOwnedTextures();
 };

@@ -70,6 +70,10 @@ public:
     // first attachment.
     bool deferStorage = false;
 
+    // Gives back the framebuffer, its share of the depth and the attached
+    // textures' storage; the next Bind makes them again, empty.
+    void ReleaseStorage();
+
     // Forgets the shared depth-stencil renderbuffers: their context is ending.
     static void ForgetSharedDepth();
 

@@ -2,6 +2,7 @@
 
 #include "GameObject.h"
 #include "Logger.h"
+#include "TextureSource.h"
 
 #include <exception>
 #include <stdexcept>
@@ -49,6 +50,8 @@ GameObject* Archetypes::GetArchetype(const std::string& name)
         return found->second;
 
     GameObject* object = new GameObject(name);
+    // A prototype is never drawn; its pictures wait for a clone that is.
+    const TextureSource::UploadWhenDrawn deferred;
     try
     {
         const JsonValue* listed = Member(system->listFile.root, "ArchetypeSystem");
@@ -106,6 +109,7 @@ void Archetypes::Deserialize(const JsonValue& value)
         HV_LOG(Logger::WARNING, "Did not find an archetype list to read from.");
         return;
     }
+    const TextureSource::UploadWhenDrawn deferred;
     for (auto member = archetypes->MemberBegin(); member != archetypes->MemberEnd(); ++member)
     {
         if (!member->value.IsObject())

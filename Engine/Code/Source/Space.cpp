@@ -39,11 +39,14 @@ Space::~Space()
 
 namespace
 {
-// A colour target of the scene's size: RGB, nearest, clamped, no pixels. Its
-// view gives it storage.
-Texture* MakeTarget()
+// A colour target of the view's pixel size: RGB, nearest, clamped, no
+// pixels. Its view gives it storage.
+Texture* MakeTarget(const ViewportView& view)
 {
-    return new Texture();
+    auto* texture = new Texture();
+    texture->width = view.pixelWidth;
+    texture->height = view.pixelHeight;
+    return texture;
 }
 
 // The scene pass's batch, ended however the pass ends.
@@ -71,25 +74,30 @@ void Space::Load()
     // The visible world is 10 units wide around the camera.
     sceneView->baseMatrix =
         glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(5.0f, 5.0f / sceneView->aspectRatio, 1.0f)));
-    sceneTexture = MakeTarget();
-    sceneTextureSource = new TextureSource(sceneTexture);
-    sceneView->AttachTexture(0, sceneTexture);
-
     for (ViewportView*& view : effectViews)
     {
         view = new ViewportView(kSceneWidth, kSceneHeight, 0.0f);
         // Only full-screen passes go here: no depth to keep.
         view->needsDepth = false;
+        view->deferStorage = true;
         view->UpdateLetterbox();
         // A unit quad covers the whole target.
         view->baseMatrix = glm::inverse(glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 1.0f)));
     }
-    // The second target serves only a tint pass or a second effect: its
-    // storage waits until it is drawn into.
-    effectViews[1]->deferStorage = true;
+    // A space made after the window has had its resize events starts at the
+    // window's size, sized before its targets are made.
+    if (const Window* window = Engine::GetInstance()->window)
+        ResizeViews(window->framebufferWidth, window->framebufferHeight);
+
+    // Every target gets its storage when first drawn into: a space made
+    // behind an opaque one, or one whose picture nothing reads, holds none.
+    sceneView->deferStorage = true;
+    sceneTexture = MakeTarget(*sceneView);
+    sceneTextureSource = new TextureSource(sceneTexture);
+    sceneView->AttachTexture(0, sceneTexture);
     for (int i = 0; i < 2; ++i)
     {
-        effectTextures[i] = MakeTarget();
+        effectTextures[i] = MakeTarget(*effectViews[i]);
         effectTextureSources[i] = new TextureSource(effectTextures[i]);
         effectViews[i]->AttachTexture(0, effectTextures[i]);
         effectViews[i]->clearColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
@@ -100,10 +108,6 @@ void Space::Load()
     postEffects.push_back(PostEffect{resources->Get<ShaderSource>(kChromaticPath), !suspended});
     postEffects.push_back(PostEffect{resources->Get<ShaderSource>(kVignettePath), false});
     postEffects.push_back(PostEffect{resources->Get<ShaderSource>(kWavyPath), false});
-
-    // A space made after the window has had its resize events starts at the window's size.
-    if (const Window* window = Engine::GetInstance()->window)
-        ResizeViews(window->framebufferWidth, window->framebufferHeight);
 }
 
 void Space::Init()
@@ -249,6 +253,20 @@ void Space::RunPostEffects()
         glEnable(GL_DEPTH_TEST);
         HV_CHECK_GL();
     }
+}
+
+void Space::ReleaseTargets()
+{
+    for (ViewportView* view : {sceneView, effectViews[0], effectViews[1]})
+        if (view != nullptr)
+            view->ReleaseStorage();
+}
+
+bool Space::CoversWhatIsBehind() const
+{
+    // The chain's output is the scene or an effect target, all without alpha.
+    return sceneTextureSource != nullptr && sceneTexture->channels == 3 && effectViews[0] != nullptr &&
+           effectViews[1] != nullptr && effectTextures[0]->channels == 3 && effectTextures[1]->channels == 3;
 }
 
 void Space::Shutdown()

@@ -91,7 +91,29 @@ void SpaceManager::Draw()
     if (spaces.empty())
         return;
     const std::vector<Space*> walked = spaces;
+    const bool debug = Engine::GetInstance()->debug;
+    // A paused space behind one that covers the window waits on it (a loading
+    // or pause screen) and nothing shows its picture: it draws nothing and
+    // gives its targets back, before the spaces in front take theirs, and
+    // draws whole again once it shows. A running one draws all the same,
+    // unless the cover goes at the next update: it draws then, in front.
+    std::vector<Space*> drawn;
+    bool covered = false;
+    bool coverGoes = false;
     for (Space* space : walked)
+    {
+        const bool waits = space->timeSpace.paused || coverGoes;
+        if (covered && !debug && waits && space->graphicsSpace.renders)
+            space->ReleaseTargets();
+        else
+            drawn.push_back(space);
+        if (!covered && space->CoversWhatIsBehind())
+        {
+            covered = true;
+            coverGoes = std::find(removalQueue.begin(), removalQueue.end(), space) != removalQueue.end();
+        }
+    }
+    for (Space* space : drawn)
     {
         // Only the front-most space paints over what lies behind it opaquely.
         if (space->sceneView != nullptr)

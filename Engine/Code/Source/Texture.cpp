@@ -130,6 +130,47 @@ void Texture::DropDecodedAhead()
     DecodingAhead().clear();
 }
 
+void Texture::LoadWhenDrawn()
+{
+    if (!Renderer::glLoaded || DecodingAhead().count(path))
+    {
+        Load();
+        return;
+    }
+    int w = 0, h = 0, c = 0;
+    bool read = false;
+    if (std::FILE* file = std::fopen(NativePath(path).c_str(), "rb"))
+    {
+        read = stbi_info_from_file(file, &w, &h, &c) != 0;
+        std::fclose(file);
+    }
+    if (!read)
+    {
+        const std::string text = "Failed to load the texture: \"" + path + "\"!";
+        HV_LOG(Logger::ERROR, text);
+        throw std::runtime_error(text);
+    }
+    // A channel count without a GL format fails here, as an upload would.
+    const int loadedChannels = channels;
+    channels = c;
+    try
+    {
+        GetGLFormat();
+    }
+    catch (const std::exception&)
+    {
+        channels = loadedChannels;
+        throw;
+    }
+    DeleteGL();
+    pixels.clear();
+    width = w;
+    height = h;
+    mipmapped = false;
+    pixelsReleased = true;
+    evicted = true;
+}
+
 void Texture::LoadPixels(const std::string& imagePath)
 {
     Decoded decoded;
@@ -251,6 +292,12 @@ void Texture::SetWrap(WrapMode mode)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapParameter(mode));
     glBindTexture(GL_TEXTURE_2D, 0);
     HV_CHECK_GL();
+}
+
+void Texture::ReleaseStorage()
+{
+    DeleteGL();
+    mipmapped = false;
 }
 
 void Texture::Resize(int newWidth, int newHeight)

@@ -68,7 +68,10 @@ void TextureSource::Load()
             continue;
         // A texture that fails to load is gone before the exception leaves.
         auto texture = std::make_unique<Texture>(root + image.dir);
-        texture->Load();
+        if (deferring > 0)
+            texture->LoadWhenDrawn();
+        else
+            texture->Load();
         texture->SetFilter(filter);
         texture->SetWrap(wrap);
         // The GPU holds the picture now (mipmaps are made there too).

@@ -176,7 +176,8 @@ void ViewportView::Bind()
 {
     if (!Renderer::glLoaded)
         return;
-    if (deferStorage && framebuffer == 0)
+    // Deferred, or given back: made now, at the first draw into it.
+    if (framebuffer == 0)
         for (Texture* texture : attachedTextures)
             AttachToFramebuffer(texture);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -185,6 +186,20 @@ void ViewportView::Bind()
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glScissor(static_cast<GLint>(scissorMin.x), static_cast<GLint>(scissorMin.y),
               static_cast<GLsizei>(scissorMax.x - scissorMin.x), static_cast<GLsizei>(scissorMax.y - scissorMin.y));
+    HV_CHECK_GL();
+}
+
+void ViewportView::ReleaseStorage()
+{
+    if (!Renderer::glLoaded)
+        return;
+    ReleaseDepth();
+    if (framebuffer)
+        glDeleteFramebuffers(1, &framebuffer);
+    framebuffer = 0;
+    attachmentCount = 0;
+    for (Texture* texture : attachedTextures)
+        texture->ReleaseStorage();
     HV_CHECK_GL();
 }
 
