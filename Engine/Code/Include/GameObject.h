@@ -115,6 +115,8 @@ private:
     void ReadAt(const JsonValue& value, int depth);
     // Finds the components GetComponent answers without a search again.
     void FindFrequentComponents();
+    // Keeps the component if it is the first of its kind in the list so far.
+    void NoteFrequentComponent(Component* component);
     void OnDestroyGameObject(const NamedEvent* event);
     // "RequireComponent called, component of type\n<type>\nnot found".
     [[noreturn]] static void ThrowMissingComponent(const std::type_info& type);

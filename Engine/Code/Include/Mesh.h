@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <utility>
 #include <vector>
 
 namespace Halvern
@@ -34,7 +33,6 @@ struct MeshCopies
     unsigned array = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
-    std::size_t indicesPerCopy = 0;
     // The index buffer holds indexedCopies copies of this pattern.
     std::vector<std::uint32_t> indexPattern;
     std::size_t patternVertices = 0;

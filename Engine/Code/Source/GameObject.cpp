@@ -277,12 +277,7 @@ void GameObject::AddComponent(Component* component)
         return;
     component->parent = this;
     components.push_back(component);
-    if (firstTransform == nullptr)
-        firstTransform = dynamic_cast<Transform*>(component);
-    if (firstCollider == nullptr)
-        firstCollider = dynamic_cast<Collider*>(component);
-    if (firstReactive == nullptr)
-        firstReactive = dynamic_cast<Reactive*>(component);
+    NoteFrequentComponent(component);
     if (!started || ObjectSpace::Of(this) == nullptr)
         return;
     // A pass over the newcomer alone: a removal from one of its calls ends them.
@@ -318,21 +313,23 @@ void GameObject::RemoveComponent(Component* component)
         FinishRemovals();
 }
 
+void GameObject::NoteFrequentComponent(Component* component)
+{
+    if (firstTransform == nullptr)
+        firstTransform = dynamic_cast<Transform*>(component);
+    if (firstCollider == nullptr)
+        firstCollider = dynamic_cast<Collider*>(component);
+    if (firstReactive == nullptr)
+        firstReactive = dynamic_cast<Reactive*>(component);
+}
+
 void GameObject::FindFrequentComponents()
 {
     firstTransform = nullptr;
     firstCollider = nullptr;
     firstReactive = nullptr;
-    // From the back, so the first of each in the list is what remains.
-    for (auto it = components.rbegin(); it != components.rend(); ++it)
-    {
-        if (auto* transform = dynamic_cast<Transform*>(*it))
-            firstTransform = transform;
-        if (auto* collider = dynamic_cast<Collider*>(*it))
-            firstCollider = collider;
-        if (auto* reactive = dynamic_cast<Reactive*>(*it))
-            firstReactive = reactive;
-    }
+    for (Component* component : components)
+        NoteFrequentComponent(component);
 }
 
 void GameObject::FinishRemovals()

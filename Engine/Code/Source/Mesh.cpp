@@ -141,7 +141,7 @@ void MeshCopies::Release()
     }
     array = vertexBuffer = indexBuffer = 0;
     indexPattern.clear();
-    patternVertices = indexedCopies = indicesPerCopy = uploadedCopies = 0;
+    patternVertices = indexedCopies = uploadedCopies = 0;
 }
 
 void Mesh::UploadCopies(MeshCopies& copies, const void* instances, std::size_t instanceSize, std::size_t count,
@@ -220,7 +220,6 @@ void Mesh::UploadCopies(MeshCopies& copies, const void* instances, std::size_t i
         copies.indexPattern = std::move(pattern);
         copies.patternVertices = vertices.size();
         copies.indexedCopies = made;
-        copies.indicesPerCopy = copies.indexPattern.size();
     }
     HV_CHECK_GL();
 }
@@ -230,8 +229,9 @@ void Mesh::DrawCopies(const MeshCopies& copies, std::size_t first, std::size_t c
     if (!Renderer::glLoaded || copies.array == 0 || count == 0 || first + count > copies.uploadedCopies)
         return;
     glBindVertexArray(copies.array);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * copies.indicesPerCopy), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(first * copies.indicesPerCopy * sizeof(std::uint32_t)));
+    const std::size_t perCopy = copies.indexPattern.size();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * perCopy), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * perCopy * sizeof(std::uint32_t)));
     HV_CHECK_GL();
 }
 

@@ -228,17 +228,19 @@ const TextureSource* PictureOf(const Particle& particle)
 
 // Farther first; at one depth one picture's together (fewer draws), then in
 // the order of emission. A fixed order for the life of the particles.
+bool DrawsBefore(float depthA, const TextureSource* pictureA, std::uint32_t serialA, float depthB,
+                 const TextureSource* pictureB, std::uint32_t serialB)
+{
+    if (depthA != depthB)
+        return depthA > depthB;
+    if (pictureA != pictureB)
+        return std::less<const TextureSource*>()(pictureA, pictureB);
+    return serialA < serialB;
+}
+
 bool DrawsBefore(const Particle& a, const Particle& b)
 {
-    const float za = DepthKey(a.z);
-    const float zb = DepthKey(b.z);
-    if (za != zb)
-        return za > zb;
-    const TextureSource* ta = PictureOf(a);
-    const TextureSource* tb = PictureOf(b);
-    if (ta != tb)
-        return std::less<const TextureSource*>()(ta, tb);
-    return a.serial < b.serial;
+    return DrawsBefore(DepthKey(a.z), PictureOf(a), a.serial, DepthKey(b.z), PictureOf(b), b.serial);
 }
 
 // The twin draws with the current view, the picture on unit 0.
@@ -315,11 +317,7 @@ void ParticleManager::SortForDrawing()
     for (std::uint32_t i = 0; i < displaced.size(); ++i)
         sortKeys.push_back(SortKey{DepthKey(displaced[i].z), PictureOf(displaced[i]), displaced[i].serial, i});
     std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth > b.depth;
-        if (a.picture != b.picture)
-            return std::less<const TextureSource*>()(a.picture, b.picture);
-        return a.serial < b.serial;
+        return DrawsBefore(a.depth, a.picture, a.serial, b.depth, b.picture, b.serial);
     });
     // From the back, into the room the taken ones left at the end.
     std::uint32_t out = count;

@@ -189,7 +189,7 @@ struct Run
     std::size_t count = 0;
 };
 
-// The queue of draws that share one mesh, mode and shader, by runs of one
+// The queue of filled draws that share one mesh and shader, by runs of one
 // texture, and what it draws them with.
 struct Batch
 {
@@ -197,7 +197,6 @@ struct Batch
     std::vector<Instance> instances;
     std::vector<Run> runs;
     Mesh* mesh = nullptr;
-    Renderer::RenderMode mode = Renderer::FILL;
     ShaderSource* shader = nullptr; // the stock shader the draws were made with
     const StockProgram* stock = nullptr;
     // By stock program: its twin could not be built, so its draws go as they come.
@@ -378,10 +377,9 @@ void Renderer::Draw(Mesh* mesh, RenderMode mode, const glm::mat4& world, Texture
     if (stock && batch.scopes > 0 && batching && (flags & BIND_ALL) == BIND_ALL && texture && texture->glTexture &&
         mesh->vertexArray && mode == FILL && !mesh->vertices.empty() && !batch.programFailed[stock - kStockPrograms])
     {
-        if (!batch.instances.empty() && (batch.mesh != mesh || batch.mode != mode || batch.shader != shader))
+        if (!batch.instances.empty() && (batch.mesh != mesh || batch.shader != shader))
             Flush();
         batch.mesh = mesh;
-        batch.mode = mode;
         if (batch.runs.empty() || batch.runs.back().texture != texture)
             batch.runs.push_back(Run{texture, textureSource, 0});
         ++batch.runs.back().count;
@@ -480,8 +478,8 @@ void Renderer::Flush()
             {
                 const Instance& instance = batch.instances[at];
                 const FrameCell cell{glm::vec2(instance.cell), glm::vec2(instance.cell.z, instance.cell.w)};
-                DrawNow(batch.mesh, batch.mode, instance.world, run.textureSource, batch.shader, instance.tint,
-                        BIND_ALL, &cell);
+                DrawNow(batch.mesh, FILL, instance.world, run.textureSource, batch.shader, instance.tint, BIND_ALL,
+                        &cell);
             }
         glUseProgram(static_cast<GLuint>(previous));
         batch.instances.clear();

@@ -108,6 +108,14 @@ Decoded Decode(const std::string& nativePath)
     return result;
 }
 
+// Logs and throws a picture's failure to load.
+[[noreturn]] void FailToLoad(const std::string& imagePath)
+{
+    const std::string text = "Failed to load the texture: \"" + imagePath + "\"!";
+    HV_LOG(Logger::ERROR, text);
+    throw std::runtime_error(text);
+}
+
 // Decodes under way, by the path LoadPixels is given. Touched on the main
 // thread only; the workers see nothing but their own path.
 std::map<std::string, std::future<Decoded>>& DecodingAhead()
@@ -145,11 +153,7 @@ void Texture::LoadWhenDrawn()
         std::fclose(file);
     }
     if (!read)
-    {
-        const std::string text = "Failed to load the texture: \"" + path + "\"!";
-        HV_LOG(Logger::ERROR, text);
-        throw std::runtime_error(text);
-    }
+        FailToLoad(path);
     // A channel count without a GL format fails here, as an upload would.
     const int loadedChannels = channels;
     channels = c;
@@ -185,11 +189,7 @@ void Texture::LoadPixels(const std::string& imagePath)
         decoded = Decode(NativePath(imagePath));
     }
     if (decoded.pixels.empty())
-    {
-        const std::string text = "Failed to load the texture: \"" + imagePath + "\"!";
-        HV_LOG(Logger::ERROR, text);
-        throw std::runtime_error(text);
-    }
+        FailToLoad(imagePath);
     width = decoded.width;
     height = decoded.height;
     channels = decoded.channels;
