@@ -31,6 +31,7 @@
 #include "GameObject.h"
 #include "GameState.h"
 #include "ManaManager.h"
+#include "MemorySettings.h"
 #include "Mesh.h"
 #include "ParticleEmitter.h"
 #include "PhaseManager.h"
@@ -61,6 +62,9 @@ using namespace Halvern;
 
 namespace
 {
+// The game's heap, set before the benchmark's main allocates much.
+const bool kGameHeap = (UseGameHeapSettings(), true);
+
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kColumns = 5;
 

@@ -2,6 +2,7 @@
 #include "GameState.h"
 #include "LaunchSettings.h"
 #include "Logger.h"
+#include "MemorySettings.h"
 #include "RegisterGameComponents.h"
 #include "Space.h"
 #include "SpaceManager.h"
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <malloc.h>
 
 using namespace Halvern;
 
@@ -26,12 +26,7 @@ void RequestClose(int)
 
 int main()
 {
-    // A fixed threshold gives big blocks (decoded pictures, the driver's
-    // textures) back to the system when freed, where glibc would otherwise
-    // raise it and keep them in the heap; two arenas keep the decoding
-    // threads from each holding one of their own.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_ARENA_MAX, 2);
+    UseGameHeapSettings();
     std::signal(SIGINT, RequestClose);
     std::signal(SIGTERM, RequestClose);
 
