@@ -108,6 +108,24 @@ TEST_P(Core, OneShotChannelEndsAfterItsLengthAtItsFrequency)
     EXPECT_EQ(frequency, 0.0f);
 }
 
+// The samples go to the device at the first play; the next plays are as long.
+TEST_P(Core, ASamplePlaysWholeAgainAfterItsFirstPlay)
+{
+    FMOD::Sound* sound = Sound(Tone("again.flac", 440.0, 0.4, SoundFormat::Flac), FMOD_DEFAULT);
+    for (int play = 0; play < 3; ++play)
+    {
+        SCOPED_TRACE(play);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(core->playSound(sound, nullptr, false, &channel), FMOD_OK);
+        const double took = UpdateUntil([&] { return !Playing(channel); });
+        EXPECT_GT(took, 0.25);
+        EXPECT_LT(took, 1.5);
+        unsigned int length = 0;
+        EXPECT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(length, 8820u);
+    }
+}
+
 TEST_P(Core, LoopingChannelsPlayOnAndStreamsKeepTheirPlace)
 {
     FMOD::Sound* sample = Sound(Tone("s.wav", 440.0, 0.2), FMOD_CREATECOMPRESSEDSAMPLE | FMOD_LOOP_NORMAL);

@@ -1,5 +1,7 @@
 #include "Internal.h"
 
+#include <AL/efx.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -50,7 +52,9 @@ FMOD_RESULT SystemImpl::Initialize(int channelLimit)
         opened.device = alcOpenDevice(nullptr);
         if (!opened.device)
             return opened;
-        opened.context = alcCreateContext(opened.device, nullptr);
+        // No effect sends: nothing here uses them, and each voice would keep their state.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        opened.context = alcCreateContext(opened.device, attributes);
         if (!opened.context || !alcMakeContextCurrent(opened.context))
         {
             if (opened.context)
@@ -271,6 +275,8 @@ bool SystemImpl::AttachSound(ChannelImpl* channel)
             sound->buffer = 0;
             return false;
         }
+        // The device holds the samples now; every later play uses its buffer.
+        std::vector<std::int16_t>().swap(sound->pcm);
     }
     alSourcei(channel->source, AL_BUFFER, static_cast<ALint>(sound->buffer));
     return alGetError() == AL_NO_ERROR;

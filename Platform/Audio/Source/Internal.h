@@ -110,7 +110,7 @@ struct SoundImpl
     int channels = 1;
     int rate = 0;
     sf_count_t frames = 0;
-    std::vector<std::int16_t> pcm; // decoded samples unless streamed
+    std::vector<std::int16_t> pcm; // decoded samples until the device holds them; none streamed
     ALuint buffer = 0;             // made on first play with a device
 };
 
