@@ -228,7 +228,17 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
     EXPECT_TRUE(WaitForPicture(
         window.id, [&](const WindowPicture& p) { return rightOf(p) < goldBefore + 30; }, 6.0, rested))
         << rested.WritePng("HudX_rested");
-    const std::string healthBefore = Digits(rested, vx + 0.37f * kUnitW, vy - 0.42f * kUnitH);
+    // The enlarged picture may still be fading off the badge: read it once two
+    // pictures a moment apart agree.
+    std::string healthBefore = Digits(rested, vx + 0.37f * kUnitW, vy - 0.42f * kUnitH);
+    for (int tries = 0; tries < 25; ++tries)
+    {
+        usleep(200000);
+        const std::string again = Digits(GrabWindow(window.id), vx + 0.37f * kUnitW, vy - 0.42f * kUnitH);
+        if (again == healthBefore)
+            break;
+        healthBefore = again;
+    }
 
     // Combat does what was shown: the enemy dies, the Vanguard keeps its health.
     ASSERT_TRUE(ClickAt(kEndTurnX, kEndTurnY));
