@@ -189,7 +189,8 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
         if (IsGold(At(closed, CardX(i), kHandY, 0, -20)))
             unit = i;
     ASSERT_GE(unit, 0) << "no unit card in the hand";
-    ASSERT_TRUE(Drag(CardX(unit), kHandY, kNodeX, kNodeY));
+    ASSERT_TRUE(DragUntil(window.id, CardX(unit), kHandY, kNodeX, kNodeY - 0.4f, "PresentationX_over",
+                          [](const WindowPicture& p) { return NodeTargeted(p, kNodeX, kNodeY); }));
     usleep(500000);
     ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, -1.0f) + " sleep 0.5"));
     const WindowPicture before = GrabWindow(window.id);
@@ -208,7 +209,16 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     }
     EXPECT_TRUE(moved) << "no frame of the combat was shaken: " << screens.Keep(shaken, "not_shaken");
     screens.Keep(shaken, "shaken");
-    usleep(3000000);
+    // The ship's blow comes later in the round, by a slow machine's frames well after the first
+    // shake: the round is over once the next turn deals the hand again.
+    WindowPicture round;
+    EXPECT_TRUE(WaitForPicture(
+        window.id, [](const WindowPicture& p) { return IsDark(At(p, CardX(4), kHandY)); }, 20.0, round))
+        << "the hand was not discarded: " << screens.Keep(round, "hand_kept");
+    EXPECT_TRUE(WaitForPicture(
+        window.id, [](const WindowPicture& p) { return !IsDark(At(p, CardX(4), kHandY)); }, 60.0, round))
+        << "no next turn: " << screens.Keep(round, "no_next_turn");
+    screens.Keep(round, "next_turn");
 
     SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);
