@@ -154,13 +154,16 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
         },
         6.0, hovered))
         << "no effect box beside the card";
-    // Its icon fades in with it.
-    usleep(400000);
-    hovered = GrabWindow(window.id);
-    std::printf("Tooltip: %s\n", hovered.WritePng("HudX_tooltip").c_str());
-    const float nameTop = TopRed(hovered, boxRight - 1.5f, -2.8f, boxRight, -1.2f);
-    EXPECT_GT(CountIn(hovered, boxRight - 0.18f, nameTop - 0.25f, boxRight - 0.03f, nameTop + 0.1f, IsTeal), 10)
+    // Its icon fades in with it, in the corner beside the effect's name.
+    EXPECT_TRUE(WaitForPicture(
+        window.id,
+        [&](const WindowPicture& p) {
+            const float nameTop = TopRed(p, boxRight - 1.5f, -2.8f, boxRight, -1.2f);
+            return CountIn(p, boxRight - 0.18f, nameTop - 0.25f, boxRight - 0.03f, nameTop + 0.1f, IsTeal) > 10;
+        },
+        6.0, hovered))
         << "no Unbreakable icon in the box's corner";
+    std::printf("Tooltip: %s\n", hovered.WritePng("HudX_tooltip").c_str());
     ASSERT_TRUE(RestOn(-2.6f, -1.0f, 0.2));
     WindowPicture away;
     EXPECT_TRUE(WaitForPicture(
