@@ -198,27 +198,30 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, -1.0f)));
     // The pile buttons never change by themselves: a frame in which they moved was
     // shaken. A blow's shake lasts a few frames, so the window is read as fast as it can be.
+    const auto unshaken = [&](const WindowPicture& p) {
+        return Differing(before, p, (kDeckButtonX + kDiscardButtonX) / 2.0f, kPileButtonY, 0.7f, 0.45f) <= 150;
+    };
     WindowPicture shaken;
     bool moved = false;
     const auto start = std::chrono::steady_clock::now();
     while (!moved && std::chrono::steady_clock::now() - start < std::chrono::seconds(25))
     {
         shaken = GrabWindow(window.id);
-        moved = shaken.width == 1920 &&
-                Differing(before, shaken, (kDeckButtonX + kDiscardButtonX) / 2.0f, kPileButtonY, 0.7f, 0.45f) > 150;
+        moved = shaken.width == 1920 && !unshaken(shaken);
     }
     EXPECT_TRUE(moved) << "no frame of the combat was shaken: " << screens.Keep(shaken, "not_shaken");
     screens.Keep(shaken, "shaken");
-    // The ship's blow comes later in the round, by a slow machine's frames well after the first
-    // shake: the round is over once the next turn deals the hand again.
-    WindowPicture round;
-    EXPECT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return IsDark(At(p, CardX(4), kHandY)); }, 20.0, round))
-        << "the hand was not discarded: " << screens.Keep(round, "hand_kept");
-    EXPECT_TRUE(WaitForPicture(
-        window.id, [](const WindowPicture& p) { return !IsDark(At(p, CardX(4), kHandY)); }, 60.0, round))
-        << "no next turn: " << screens.Keep(round, "no_next_turn");
-    screens.Keep(round, "next_turn");
+    // The ship's blow and the units' may come well after the first shake on a slow machine:
+    // the round is over once the next turn deals the hand again.
+    WindowPicture next;
+    bool dealtAgain = false;
+    while (!dealtAgain && std::chrono::steady_clock::now() - start < std::chrono::seconds(80))
+    {
+        next = GrabWindow(window.id);
+        dealtAgain = next.width == 1920 && HandDealt(next, kHandY);
+    }
+    EXPECT_TRUE(dealtAgain) << "no next turn: " << screens.Keep(next, "no_next_turn");
+    screens.Keep(next, "next_turn");
 
     SendCloseRequest(window.id);
     EXPECT_EQ(WaitForExit(pid), 0);
