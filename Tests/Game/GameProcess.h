@@ -39,6 +39,21 @@ inline pid_t StartGame(const std::string& logPath, const char* consoleLevel, con
     return pid;
 }
 
+// Removes the folder when the test's process ends: each case runs in a process of its own.
+inline void RemoveAtExit(const std::filesystem::path& folder)
+{
+    static std::vector<std::filesystem::path> folders;
+    if (folders.empty())
+        std::atexit([] {
+            for (const std::filesystem::path& made : folders)
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(made, ignored);
+            }
+        });
+    folders.push_back(folder);
+}
+
 // A folder of the game's own Assets, except for its launch settings, which name
 // `firstState`, and the game states, which are the given ones (name, text).
 inline std::string GameFolder(const std::string& name, const std::string& firstState,
@@ -58,6 +73,7 @@ inline std::string GameFolder(const std::string& name, const std::string& firstS
         << "{\"LaunchSettings\": {\"initGameState\": \"" << firstState << "\"}}\n";
     for (const auto& [state, text] : states)
         std::ofstream(folder / "Assets" / "GameStates" / (state + ".gstate")) << text;
+    RemoveAtExit(folder);
     return folder.string();
 }
 
