@@ -85,8 +85,9 @@ public:
 
 private:
     void ReleaseGL();
-    // The per-vertex attributes of the bound vertex array from the vertex buffer.
-    void DescribeVertices();
+    // The per-vertex attributes of the bound vertex array from the bound array
+    // buffer, a vertex every stride bytes.
+    static void DescribeVertices(int stride);
     // glDraw* in the mode.
     void Submit(Renderer::RenderMode mode);
 };

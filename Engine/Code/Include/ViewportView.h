@@ -83,6 +83,8 @@ private:
     // shared set it came from (a view outliving its context gives back nothing).
     void AcquireDepth();
     void ReleaseDepth();
+    // The framebuffer and its share of the depth, deleted.
+    void ReleaseFramebuffer();
     unsigned depthGeneration = 0;
     // The GL side of an attachment: the texture's storage, the framebuffer
     // (and depth) on first use, the colour attachment.

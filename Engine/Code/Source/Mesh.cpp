@@ -34,7 +34,11 @@ void Mesh::Bind()
     HV_CHECK_GL();
 }
 
-void Mesh::ReleaseGL()
+namespace
+{
+// Deletes a vertex array and its two buffers where they were made; after the
+// context is gone the ids mean nothing any more, so they are zeroed either way.
+void DeleteVertexObjects(unsigned& array, unsigned& vertexBuffer, unsigned& indexBuffer)
 {
     if (Renderer::glLoaded)
     {
@@ -42,27 +46,26 @@ void Mesh::ReleaseGL()
             glDeleteBuffers(1, &indexBuffer);
         if (vertexBuffer)
             glDeleteBuffers(1, &vertexBuffer);
-        if (vertexArray)
-            glDeleteVertexArrays(1, &vertexArray);
-        HV_CHECK_GL();
+        if (array)
+            glDeleteVertexArrays(1, &array);
     }
-    // After the context is gone the ids mean nothing any more.
-    indexBuffer = 0;
-    vertexBuffer = 0;
-    vertexArray = 0;
+    array = vertexBuffer = indexBuffer = 0;
+}
+} // namespace
+
+void Mesh::ReleaseGL()
+{
+    DeleteVertexObjects(vertexArray, vertexBuffer, indexBuffer);
+    HV_CHECK_GL();
 }
 
-void Mesh::DescribeVertices()
+void Mesh::DescribeVertices(int stride)
 {
-    constexpr GLsizei stride = sizeof(Vertex);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    HV_CHECK_GL();
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
+    for (GLuint location = 0; location < 3; ++location)
+        glEnableVertexAttribArray(location);
     HV_CHECK_GL();
 }
 
@@ -88,7 +91,8 @@ void Mesh::CreateGL()
                  indices.data(), GL_STATIC_DRAW);
     HV_CHECK_GL();
 
-    DescribeVertices();
+    // The vertex buffer is still bound.
+    DescribeVertices(sizeof(Vertex));
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
@@ -130,16 +134,7 @@ MeshCopies::~MeshCopies()
 
 void MeshCopies::Release()
 {
-    if (Renderer::glLoaded)
-    {
-        if (array)
-            glDeleteVertexArrays(1, &array);
-        if (vertexBuffer)
-            glDeleteBuffers(1, &vertexBuffer);
-        if (indexBuffer)
-            glDeleteBuffers(1, &indexBuffer);
-    }
-    array = vertexBuffer = indexBuffer = 0;
+    DeleteVertexObjects(array, vertexBuffer, indexBuffer);
     indexPattern.clear();
     patternVertices = indexedCopies = uploadedCopies = 0;
 }
@@ -157,13 +152,8 @@ void Mesh::UploadCopies(MeshCopies& copies, const void* instances, std::size_t i
         glGenBuffers(1, &copies.indexBuffer);
         glBindVertexArray(copies.array);
         glBindBuffer(GL_ARRAY_BUFFER, copies.vertexBuffer);
-        const GLsizei step = static_cast<GLsizei>(stride);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(offsetof(Vertex, color)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, step,
-                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-        for (GLuint location = 0; location < 3; ++location)
-            glEnableVertexAttribArray(location);
+        const int step = static_cast<int>(stride);
+        DescribeVertices(step);
         describe(step, sizeof(Vertex));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copies.indexBuffer);
         glBindVertexArray(0);

@@ -93,12 +93,16 @@ ViewportView::~ViewportView()
 {
     if (!Renderer::glLoaded)
         return;
+    ReleaseFramebuffer();
+    HV_CHECK_GL();
+}
+
+void ViewportView::ReleaseFramebuffer()
+{
     ReleaseDepth();
     if (framebuffer)
         glDeleteFramebuffers(1, &framebuffer);
-    renderbuffer = 0;
     framebuffer = 0;
-    HV_CHECK_GL();
 }
 
 void ViewportView::StorePixelSize()
@@ -193,10 +197,7 @@ void ViewportView::ReleaseStorage()
 {
     if (!Renderer::glLoaded)
         return;
-    ReleaseDepth();
-    if (framebuffer)
-        glDeleteFramebuffers(1, &framebuffer);
-    framebuffer = 0;
+    ReleaseFramebuffer();
     attachmentCount = 0;
     for (Texture* texture : attachedTextures)
         texture->ReleaseStorage();
