@@ -72,9 +72,7 @@ TEST(CardPlayX, ACardDraggedOntoANodeLandsThereAndTheEndTurnButtonMovesThePhases
     ASSERT_FALSE(IsGold(At(dealt, kNodeX, kNodeY, 0, -10)));
     const std::string manaBefore = ManaDigits(dealt);
 
-    // Held low on the node, let go once the node shows it the target.
-    ASSERT_TRUE(DragUntil(window.id, CardX(unit), kHandY, kNodeX, kNodeY - 0.4f, "CardPlayX_over",
-                          [](const WindowPicture& p) { return NodeTargeted(p, kNodeX, kNodeY); }));
+    ASSERT_TRUE(DropOnNode(window.id, CardX(unit), kHandY, kNodeX, kNodeY, "CardPlayX_over"));
     WindowPicture played;
     EXPECT_TRUE(WaitForPicture(
         window.id, [](const WindowPicture& p) { return IsGold(At(p, kNodeX, kNodeY, 0, -10)) && LitPips(p) < 4; }, 5.0,

@@ -183,9 +183,7 @@ TEST(HudX, TooltipsBadgesIconsAndThePredictionOnTheBattle)
     const float vx = kPlayerX[row], vy = kRowY[row];
     const float ex = kEnemyX[row], ey = kRowY[row];
 
-    // Held low on the node, let go once the node shows it the target.
-    ASSERT_TRUE(DragUntil(window.id, CardX(unit), kHandY, vx, vy - 0.4f, "HudX_over",
-                          [&](const WindowPicture& p) { return NodeTargeted(p, vx, vy); }));
+    ASSERT_TRUE(DropOnNode(window.id, CardX(unit), kHandY, vx, vy, "HudX_over"));
     WindowPicture placed;
     ASSERT_TRUE(WaitForPicture(
         window.id, [&](const WindowPicture& p) { return IsGold(At(p, vx, vy, 0, -10)) && LitPips(p) < 4; }, 5.0,

@@ -64,6 +64,18 @@ bool VictoryShown(const WindowPicture& p)
            CountInBox(p, 0.0f, 0.35f, 1.4f, 0.3f, IsRose) < 20 && EndScreenReady(p);
 }
 
+// The object's "health" of that value, the first after its name in a state's text, made 1;
+// false when there is none.
+bool AtOneHealth(std::string& state, const std::string& object, int health)
+{
+    const std::string from = "\"health\": " + std::to_string(health) + ",";
+    const std::size_t at = state.find(from, state.find("\"" + object + "\""));
+    if (at == std::string::npos)
+        return false;
+    state.replace(at, from.size(), "\"health\": 1,");
+    return true;
+}
+
 // The developers' keys, for a battle's copy: Shift+W to its win scene, Shift+L to the lose screen.
 std::string WithCheatCodes(std::string state, const std::string& winScene)
 {
@@ -118,20 +130,12 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
                 text = WithCheatCodes(text, next);
         if (name == "Battle")
         {
-            const std::size_t ship = text.find("\"PlayerShip\"");
-            const std::string health = "\"health\": 30,";
-            const std::size_t at = text.find(health, ship);
-            ASSERT_NE(at, std::string::npos);
-            text.replace(at, health.size(), "\"health\": 1,");
+            ASSERT_TRUE(AtOneHealth(text, "PlayerShip", 30));
         }
         if (name == "Battle3")
         {
             // The boss at 1 health, and a hand of units to strike it with.
-            const std::size_t boss = text.find("\"EnemyBoss\"");
-            const std::string health = "\"health\": 24,";
-            const std::size_t at = text.find(health, boss);
-            ASSERT_NE(at, std::string::npos);
-            text.replace(at, health.size(), "\"health\": 1,");
+            ASSERT_TRUE(AtOneHealth(text, "EnemyBoss", 24));
             const std::string list = "\"Assets/CardLists/Battle3.txt\"";
             ASSERT_NE(text.find(list), std::string::npos);
             text.replace(text.find(list), list.size(), "\"PlaythroughUnits.txt\"");
@@ -148,11 +152,10 @@ TEST(PlaythroughX, FromTheSplashThroughTheTutorialADefeatAndAVictoryBackToTheMen
                             double seconds = 15.0) {
         return ShowsScreen(window.id, "PlaythroughX_" + name, test, seconds);
     };
-    // A card dragged low onto the player's front node of the middle row, let go once the
-    // node shows it the target; a developer key held until the game shows it taken.
+    // A card dropped onto the player's front node of the middle row; a developer key held
+    // until the game shows it taken.
     const auto dropOnNode = [&](const std::string& name, float cardX) {
-        return DragUntil(window.id, cardX, kHandY, kNodeX, kNodeY - 0.4f, "PlaythroughX_" + name,
-                         [](const WindowPicture& p) { return NodeTargeted(p, kNodeX, kNodeY); });
+        return DropOnNode(window.id, cardX, kHandY, kNodeX, kNodeY, "PlaythroughX_" + name);
     };
     const auto shiftKey = [&](const std::string& key, const std::string& name,
                               const std::function<bool(const WindowPicture&)>& taken) {

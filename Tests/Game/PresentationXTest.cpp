@@ -189,8 +189,7 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
         if (IsGold(At(closed, CardX(i), kHandY, 0, -20)))
             unit = i;
     ASSERT_GE(unit, 0) << "no unit card in the hand";
-    ASSERT_TRUE(DragUntil(window.id, CardX(unit), kHandY, kNodeX, kNodeY - 0.4f, "PresentationX_over",
-                          [](const WindowPicture& p) { return NodeTargeted(p, kNodeX, kNodeY); }));
+    ASSERT_TRUE(DropOnNode(window.id, CardX(unit), kHandY, kNodeX, kNodeY, "PresentationX_over"));
     usleep(500000);
     ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, -1.0f) + " sleep 0.5"));
     const WindowPicture before = GrabWindow(window.id);
@@ -198,16 +197,14 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     ASSERT_TRUE(Xdotool("mousemove " + Pixel(0.0f, -1.0f)));
     // The pile buttons never change by themselves: a frame in which they moved was
     // shaken. A blow's shake lasts a few frames, so the window is read as fast as it can be.
-    const auto unshaken = [&](const WindowPicture& p) {
-        return Differing(before, p, (kDeckButtonX + kDiscardButtonX) / 2.0f, kPileButtonY, 0.7f, 0.45f) <= 150;
-    };
     WindowPicture shaken;
     bool moved = false;
     const auto start = std::chrono::steady_clock::now();
     while (!moved && std::chrono::steady_clock::now() - start < std::chrono::seconds(25))
     {
         shaken = GrabWindow(window.id);
-        moved = shaken.width == 1920 && !unshaken(shaken);
+        moved = shaken.width == 1920 &&
+                Differing(before, shaken, (kDeckButtonX + kDiscardButtonX) / 2.0f, kPileButtonY, 0.7f, 0.45f) > 150;
     }
     EXPECT_TRUE(moved) << "no frame of the combat was shaken: " << screens.Keep(shaken, "not_shaken");
     screens.Keep(shaken, "shaken");

@@ -254,6 +254,15 @@ inline testing::AssertionResult DragUntil(unsigned long window, float fromX, flo
     return shown;
 }
 
+// A card dragged from the hand low onto a node, 0.4 below its centre so that the card held
+// there leaves the node's top edge in sight, and let go once that edge shows it the target.
+inline testing::AssertionResult DropOnNode(unsigned long window, float cardX, float handY, float nodeX, float nodeY,
+                                           const std::string& name)
+{
+    return DragUntil(window, cardX, handY, nodeX, nodeY - 0.4f, name,
+                     [nodeX, nodeY](const WindowPicture& p) { return NodeTargeted(p, nodeX, nodeY); });
+}
+
 // Left Shift held, then the key held until the window shows `taken`: a key pressed and released
 // within one slow frame is no hit, so on a loaded machine a fixed hold may go unseen. A held key
 // acts once. On a display without key repeat: a repeat arriving in the frame of the press would

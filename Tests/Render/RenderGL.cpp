@@ -133,4 +133,11 @@ void RenderGL::Draw(Mesh* mesh, Renderer::RenderMode mode, const glm::mat4& worl
     Renderer::DrawMesh(mesh, mode, world, source, nullptr, tint, Renderer::BIND_SHADER | Renderer::BIND_TEXTURE);
 }
 
+Image RenderGL::DrawnSquare(TextureSource* source, float size)
+{
+    Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(3, 5, size, size), source);
+    return Read();
+}
+
 } // namespace Halvern::Testing

@@ -56,6 +56,8 @@ protected:
     glm::mat4 PixelRect(float x0, float y0, float w, float h) const;
     void Draw(Mesh* mesh, Renderer::RenderMode mode, const glm::mat4& world, TextureSource* source = nullptr,
               const glm::vec4& tint = glm::vec4(1.0f));
+    // The target cleared, the source drawn on a size x size pixel square at (3, 5), read back.
+    Image DrawnSquare(TextureSource* source, float size);
 
     Window window{"Quennary"};
     ShaderSource* shader = nullptr;

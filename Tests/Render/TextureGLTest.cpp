@@ -179,20 +179,15 @@ TEST_F(RenderGL, APictureWhosePixelsWentDrawsAsOneThatKeptThem)
     kept.SetWrap(source->wrap);
     TextureSource keeping(&kept);
 
-    const auto picture = [&](TextureSource* drawn, float size) {
-        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(3, 5, size, size), drawn);
-        return Read();
-    };
     for (float size : {40.0f, 1.5f})
     {
-        const Image released = picture(source, size);
-        EXPECT_EQ(picture(&keeping, size).CountDiffering(released), 0) << "size " << size;
+        const Image released = DrawnSquare(source, size);
+        EXPECT_EQ(DrawnSquare(&keeping, size).CountDiffering(released), 0) << "size " << size;
         EXPECT_GT(released.CountLit(), 0) << "size " << size;
     }
-    const Image before = picture(source, 40.0f);
+    const Image before = DrawnSquare(source, 40.0f);
     source->diffuse->Upload();
-    EXPECT_EQ(picture(source, 40.0f).CountDiffering(before), 0) << "a second upload keeps the picture";
+    EXPECT_EQ(DrawnSquare(source, 40.0f).CountDiffering(before), 0) << "a second upload keeps the picture";
 }
 
 // A picture loaded to be drawn later reads only its size: no GL texture until
@@ -227,17 +222,12 @@ TEST_F(RenderGL, APictureUploadedWhenFirstDrawnDrawsAsOneLoadedAtOnce)
     ASSERT_NE(atOnce, later);
     ASSERT_NE(atOnce->diffuse->glTexture, 0u);
 
-    const auto picture = [&](TextureSource* drawn, float size) {
-        Renderer::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Draw(Renderer::quadMesh, Renderer::FILL, PixelRect(3, 5, size, size), drawn);
-        return Read();
-    };
     for (float size : {40.0f, 1.5f})
     {
-        const Image drawn = picture(later, size);
+        const Image drawn = DrawnSquare(later, size);
         EXPECT_NE(texture->glTexture, 0u) << "uploaded by the draw";
         EXPECT_FALSE(texture->Evicted());
         EXPECT_GT(drawn.CountLit(), 0) << "size " << size;
-        EXPECT_EQ(picture(atOnce, size).CountDiffering(drawn), 0) << "size " << size;
+        EXPECT_EQ(DrawnSquare(atOnce, size).CountDiffering(drawn), 0) << "size " << size;
     }
 }
