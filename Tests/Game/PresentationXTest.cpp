@@ -209,15 +209,16 @@ TEST(PresentationX, FeedbackViewerShakeAndSoundsInTheBattle)
     EXPECT_TRUE(moved) << "no frame of the combat was shaken: " << screens.Keep(shaken, "not_shaken");
     screens.Keep(shaken, "shaken");
     // The ship's blow and the units' may come well after the first shake on a slow machine:
-    // the round is over once the next turn deals the hand again.
+    // the round is over once the next turn fills the mana again (the hand it deals may hold
+    // more than five cards, when a unit that died drew one).
     WindowPicture next;
-    bool dealtAgain = false;
-    while (!dealtAgain && std::chrono::steady_clock::now() - start < std::chrono::seconds(80))
+    bool nextTurn = false;
+    while (!nextTurn && std::chrono::steady_clock::now() - start < std::chrono::seconds(80))
     {
         next = GrabWindow(window.id);
-        dealtAgain = next.width == 1920 && HandDealt(next, kHandY);
+        nextTurn = next.width == 1920 && LitPips(next) == 4;
     }
-    EXPECT_TRUE(dealtAgain) << "no next turn: " << screens.Keep(next, "no_next_turn");
+    EXPECT_TRUE(nextTurn) << "no next turn: " << screens.Keep(next, "no_next_turn");
     screens.Keep(next, "next_turn");
 
     SendCloseRequest(window.id);
